@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds both trees and runs every test of both; non-zero on any failure.
+set -u
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 4)
+"$top/tools/build.sh" || exit 1
+status=0
+for tree in host win; do
+  echo "== tests: $tree =="
+  (cd "$top/build/$tree" && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
+done
+exit $status

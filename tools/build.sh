@@ -1,11 +1,16 @@
 #!/bin/sh
-# Configures and builds both trees: build/win (the programs, run under Wine)
-# and build/host (the portable code and its tests under the sanitizers).
+# Configures and builds both trees: <root>/win (the programs, run under Wine)
+# and <root>/host (the portable code and its tests under the sanitizers).
+# The root is build/ unless KX_BUILD names another; extra arguments go to
+# both builds (for example --target name).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+root=${KX_BUILD:-$top/build}
+case $root in /*) ;; *) root=$top/$root ;; esac
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S "$top" -B "$top/build/win" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" >/dev/null
-cmake -S "$top" -B "$top/build/host" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/host-m32.cmake" >/dev/null
+cmake -S "$top" -B "$root/host" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/host-m32.cmake" >/dev/null
+cmake -S "$top" -B "$root/win" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+  -DKX_HOST_BUILD_DIR="$root/host" >/dev/null
 # The host tree first: the Windows tree takes its data kit and tools from it.
-cmake --build "$top/build/host" -j "$jobs"
-cmake --build "$top/build/win" -j "$jobs"
+cmake --build "$root/host" -j "$jobs" "$@"
+cmake --build "$root/win" -j "$jobs" "$@"

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Builds both trees and runs every test of both; non-zero on any failure.
+# Extra arguments go to ctest (for example -R setup_).
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
+root=${KX_BUILD:-$top/build}
+case $root in /*) ;; *) root=$top/$root ;; esac
 jobs=$(nproc 2>/dev/null || echo 4)
 "$top/tools/build.sh" || exit 1
 status=0
 for tree in host win; do
   echo "== tests: $tree =="
-  (cd "$top/build/$tree" && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
+  (cd "$root/$tree" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") || status=1
 done
 exit $status

@@ -5,7 +5,7 @@ if(NOT KX_WINDOWS)
   add_executable(datakit ${DATAKIT_SOURCES})
   target_compile_options(datakit PRIVATE ${KX_WARNINGS})
   target_include_directories(datakit PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/datakit)
-  target_link_libraries(datakit PRIVATE korvex)
+  target_link_libraries(datakit PRIVATE korvex racer_game)
   set(KX_DATAKIT $<TARGET_FILE:datakit>)
 else()
   set(KX_HOST_BUILD_DIR ${CMAKE_SOURCE_DIR}/build/host CACHE PATH

@@ -1,0 +1,16 @@
+// Language texts (LANGUE.TXT in DATA): text `number` of one of the five
+// languages, 0 English, 1 French, 2 German, 3 Italian, 4 Spanish.
+#pragma once
+#include "kx_types.h"
+
+const int ML_LANGUAGES = 5;
+const int ML_TEXTS = 100;
+
+extern char *ML_Base[ML_LANGUAGES];
+extern char *ML_Ptr[ML_LANGUAGES][ML_TEXTS];
+
+// Reads LANGUE.TXT from the library's current directory; missing: KX_Exit(10).
+void ML_InitMessage();
+// The text, or an empty text for a number the language does not have.
+const char *ML_Message(i16 language, i16 number);
+void ML_FreeMessage();

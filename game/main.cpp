@@ -1,0 +1,116 @@
+// The game's main sequence: library start, game start-up, the front end and
+// the race loop, then the shutdown that frees everything the game loaded.
+#include <cstdlib>
+
+#include "bitmap_slots.h"
+#include "circprm.h"
+#include "data_files.h"
+#include "kx_arena.h"
+#include "kx_bmap.h"
+#include "kx_file.h"
+#include "kx_lib.h"
+#include "kx_palette.h"
+#include "language.h"
+#include "shell.h"
+
+i16 F1_ExitApp, QuitDemanded, Code1, Code2, Code3, F1_NetworkPause;
+i16 RaceFinished = 1;
+KX_Bmap *F1_Offscreen;
+i16 SCREENWIDTH, SCREENTRUEWIDTH, SCREENHEIGHT;
+KX_Bmap *PauseBmapBack;
+
+void DebugMessage(const char *) {}
+void InitTimer() {}
+void OpenDATAFiles() {}
+
+void ComputeScreenDimensions() {
+  if (KX_Screen_Var) {
+    SCREENWIDTH = SCREENTRUEWIDTH = KX_Screen_Var->width;
+    SCREENHEIGHT = KX_Screen_Var->height;
+  }
+  F1_Offscreen = KX_InitBmap(640, 480, KX_BMAP_VIRTUAL);
+  if (F1_Offscreen) KX_ClearBmap(F1_Offscreen);
+}
+
+void MountFonts() {
+  KX_SetDirectory("DATA");
+  ML_InitMessage();
+  // The game's font (FONT>FONT) is loaded here once the library's fonts exist.
+}
+
+void MountAllGraphMessages() {
+  for (int k = 0; k < kGraphMessages; ++k) GraphMessage[k] = nullptr;
+  for (int k = 0; k < kGraphMessageFiles; ++k) GraphMessage[k] = MountGraphMessageDATA(128 + k);
+}
+
+void F1_InitAll() {
+  DebugMessage("F1_InitAll");
+  KX_VideoMode(2);
+  ComputeScreenDimensions();
+  MountFonts();
+  InitTimer();
+  OpenDATAFiles();
+  // The parameter record part of the circuit parameters; the race set-up adds
+  // its tables and collision settings around it.
+  F1_LoadCircParams();
+  if (!CircPrm) {
+    KX_Error(0, "Error : 128");
+    KX_Exit(1);
+  }
+  MyAutoPlay = LoadDATA_Alloc_Ptr_AutoPlay("Auto", 128);
+  F1_LoadCars();
+  MountAllGraphMessages();
+}
+
+static void ReleaseBlock(void *block) {
+  if (block) KX_Release(block);
+}
+
+void DisposAll() {
+  F1_ReleaseCars();
+  ReleaseBlock(TheEdit);
+  TheEdit = nullptr;
+  ReleaseBlock(MyAutoPlay);
+  MyAutoPlay = nullptr;
+  ReleaseBlock(CircPrm);
+  CircPrm = nullptr;
+  ReleaseBlock(AllTime);
+  AllTime = nullptr;
+  ReleaseBlock(TrajctTab);
+  TrajctTab = nullptr;
+  ReleaseBitMapDATA();
+  ML_FreeMessage();
+  for (int k = 0; k < kGraphMessages; ++k) {
+    ReleaseBlock(GraphMessage[k]);
+    GraphMessage[k] = nullptr;
+  }
+  if (PauseBmapBack) KX_FreeBmap(PauseBmapBack);
+  PauseBmapBack = nullptr;
+  if (F1_Offscreen) KX_FreeBmap(F1_Offscreen);
+  F1_Offscreen = nullptr;
+}
+
+void F1_Exit() {
+  KX_GradiantPaletteAndTracker(nullptr, 1000);
+  DisposAll();
+  if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
+  KX_VideoMode(1);
+  KX_ShutDown();
+  KX_Exit(0);
+}
+
+void Error_Debug(const char *text) {
+  KX_Error(65535, text);
+  F1_Exit();
+  // Nothing of the game may run on a shut-down library.
+  exit(1);
+}
+
+int KX_Main(u32, u32) {
+  KX_Startup(4540000, 0);
+  F1_InitAll();
+  F1_InitSystemMenu();
+  F1_StandInScreen();
+  F1_Exit();
+  return 0;
+}

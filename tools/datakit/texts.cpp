@@ -1,0 +1,111 @@
+// The game's texts: LANGUE.TXT (texts 0 to 57 in English, French, German,
+// Italian and Spanish, plain ASCII as the pixel font draws them), the credits
+// CREDIT0 to CREDIT4.TXT, and the font FONT\FONT.FNT with its glyph sheet.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datakit.h"
+#include "pixelfont.h"
+
+namespace {
+
+const int kTexts = 58;
+
+// Texts by number; the numbers without a use in the game hold a neutral word.
+const char *const kLangue[5][kTexts] = {
+    {"Space", "Escape", "Shift", "Spare", "Options", "Ctrl", "Left", "Right", "Up", "Down",
+     "Page Up", "Page Down", "Home", "End", "Backspace", "Button", "Driver", "Enter", "Yes", "No",
+     "Quit", "Menu", "Store", "Continue", "Cancel", "Spare", "Spare", "Leave the championship?",
+     "The results will be lost.", "OK", "Host a race", "Join a race", "Spare", "Listen",
+     "CD tracks", "Music files", "Mixed", "Silence", "Stop", "Credits", "Joystick 1", "Joystick 2",
+     "Calibrate", "Push the stick to the top left", "Push the stick to the bottom right",
+     "Leave the stick centred", "then press a button", "Do you really want to quit?", "Spare",
+     "Players", "Status", "Waiting", "Connected", "Ready", "A player has left the race", "Help...",
+     "Mouse", "Session"},
+    {"Espace", "Echap", "Maj", "Libre", "Options", "Ctrl", "Gauche", "Droite", "Haut", "Bas",
+     "Page prec", "Page suiv", "Debut", "Fin", "Retour", "Bouton", "Pilote", "Entree", "Oui", "Non",
+     "Quitter", "Menu", "Garder", "Continuer", "Annuler", "Libre", "Libre",
+     "Quitter le championnat?", "Les resultats seront perdus.", "OK", "Creer une course",
+     "Rejoindre une course", "Libre", "Ecouter", "Pistes CD", "Fichiers musique", "Melange",
+     "Silence", "Arret", "Generique", "Manette 1", "Manette 2", "Calibrer",
+     "Poussez le manche en haut a gauche", "Poussez le manche en bas a droite",
+     "Laissez le manche au centre", "puis appuyez sur un bouton", "Voulez-vous vraiment quitter?",
+     "Libre", "Joueurs", "Etat", "En attente", "Connecte", "Pret", "Un joueur a quitte la course",
+     "Aide...", "Souris", "Session"},
+    {"Leertaste", "Esc", "Umschalt", "Frei", "Optionen", "Strg", "Links", "Rechts", "Hoch",
+     "Runter", "Bild hoch", "Bild runter", "Pos1", "Ende", "Ruecktaste", "Knopf", "Fahrer",
+     "Eingabe", "Ja", "Nein", "Beenden", "Menue", "Sichern", "Weiter", "Abbrechen", "Frei", "Frei",
+     "Meisterschaft verlassen?", "Die Ergebnisse gehen verloren.", "OK", "Rennen leiten",
+     "Rennen beitreten", "Frei", "Anhoeren", "CD-Titel", "Musikdateien", "Gemischt", "Stille",
+     "Stopp", "Abspann", "Joystick 1", "Joystick 2", "Kalibrieren",
+     "Hebel nach links oben druecken", "Hebel nach rechts unten druecken",
+     "Hebel in der Mitte lassen", "dann einen Knopf druecken", "Wirklich beenden?", "Frei",
+     "Spieler", "Zustand", "Warten", "Verbunden", "Bereit", "Ein Spieler hat das Rennen verlassen",
+     "Hilfe...", "Maus", "Sitzung"},
+    {"Spazio", "Esc", "Maiusc", "Libero", "Opzioni", "Ctrl", "Sinistra", "Destra", "Su", "Giu",
+     "Pagina su", "Pagina giu", "Inizio", "Fine", "Cancella", "Pulsante", "Pilota", "Invio", "Si",
+     "No", "Esci", "Menu", "Salva", "Continua", "Annulla", "Libero", "Libero",
+     "Lasciare il campionato?", "I risultati andranno persi.", "OK", "Ospita una gara",
+     "Unisciti a una gara", "Libero", "Ascolta", "Tracce CD", "File musicali", "Misto", "Silenzio",
+     "Ferma", "Titoli", "Joystick 1", "Joystick 2", "Calibra", "Spingi la leva in alto a sinistra",
+     "Spingi la leva in basso a destra", "Lascia la leva al centro", "poi premi un pulsante",
+     "Vuoi davvero uscire?", "Libero", "Giocatori", "Stato", "In attesa", "Connesso", "Pronto",
+     "Un giocatore ha lasciato la gara", "Aiuto...", "Mouse", "Sessione"},
+    {"Espacio", "Esc", "Mayus", "Libre", "Opciones", "Ctrl", "Izquierda", "Derecha", "Arriba",
+     "Abajo", "Re Pag", "Av Pag", "Inicio", "Fin", "Retroceso", "Boton", "Piloto", "Intro", "Si",
+     "No", "Salir", "Menu", "Guardar", "Seguir", "Cancelar", "Libre", "Libre",
+     "Dejar el campeonato?", "Los resultados se perderan.", "OK", "Crear una carrera",
+     "Unirse a una carrera", "Libre", "Escuchar", "Pistas CD", "Archivos de musica", "Mezcla",
+     "Silencio", "Parar", "Creditos", "Joystick 1", "Joystick 2", "Calibrar",
+     "Empuje la palanca arriba a la izquierda", "Empuje la palanca abajo a la derecha",
+     "Deje la palanca en el centro", "y pulse un boton", "De verdad quiere salir?", "Libre",
+     "Jugadores", "Estado", "Esperando", "Conectado", "Listo", "Un jugador ha dejado la carrera",
+     "Ayuda...", "Raton", "Sesion"},
+};
+
+const char *const kCredits[5][3] = {
+    {"Travone Arcade Racing", "Made with the Korvex engine", "Thank you for playing"},
+    {"Travone Arcade Racing", "Fait avec le moteur Korvex", "Merci d'avoir joue"},
+    {"Travone Arcade Racing", "Gebaut mit der Korvex-Engine", "Danke fuers Spielen"},
+    {"Travone Arcade Racing", "Fatto con il motore Korvex", "Grazie per aver giocato"},
+    {"Travone Arcade Racing", "Hecho con el motor Korvex", "Gracias por jugar"},
+};
+
+void WriteTexts(const std::string &root) {
+  std::string langue;
+  for (int l = 0; l < 5; ++l) {
+    langue += "LANGUE=" + std::to_string(l) + "\r\n";
+    for (int k = 0; k < kTexts; ++k) {
+      char num[8];
+      snprintf(num, sizeof(num), "%03d ", k);
+      langue += std::string(num) + kLangue[l][k] + "\r\n";
+    }
+  }
+  langue += "END\r\n";
+  datakit::WriteText(root, "DATA/LANGUE.TXT", langue);
+
+  for (int l = 0; l < 5; ++l) {
+    std::string credit = "20 " + std::string(kCredits[l][0]) + "\r\n";
+    credit += "10 " + std::string(kCredits[l][1]) + "\r\n";
+    credit += "30 " + std::string(kCredits[l][2]) + "\r\nENDCREDIT\r\n";
+    datakit::WriteText(root, "DATA/CREDIT" + std::to_string(l) + ".TXT", credit);
+  }
+
+  // The font: characters 32 to 127 in 8 x 10 cells, 16 cells a row.
+  const int cellW = 8, cellH = 10, first = 32, count = 96;
+  pixelfont::Image sheet(16 * cellW, (count / 16) * cellH, 0);
+  for (int g = 0; g < count; ++g) {
+    char c = char(first + g);
+    if (c == ' ' || c == 127) continue;
+    pixelfont::Draw(sheet, (g % 16) * cellW + 1, (g / 16) * cellH + 1, std::string(1, c), 1, 246);
+  }
+  datakit::WriteFile(root, "FONT/FONT.IMM", pixelfont::Imm(sheet));
+  std::vector<uint8_t> fnt;
+  for (int v : {cellW, cellH, first, count, 0xFFFF, int('_'), 0}) datakit::PutLE16(fnt, uint16_t(v));
+  datakit::WriteFile(root, "FONT/FONT.FNT", fnt);
+}
+
+datakit::Writer w("texts", WriteTexts);
+
+}  // namespace

@@ -25,6 +25,9 @@ if(KX_WINDOWS)
                    ${KX_TESTENV}/wine-prefix ${KX_WINEPREFIX} ${CMAKE_BINARY_DIR})
   set_tests_properties(testenv_wineprefix PROPERTIES
     FIXTURES_SETUP wineprefix FIXTURES_REQUIRED xvfb)
+  add_test(NAME testenv_wineprefix_stop COMMAND ${KX_TESTENV}/wine-prefix stop ${KX_WINEPREFIX})
+  set_tests_properties(testenv_wineprefix_stop PROPERTIES
+    FIXTURES_CLEANUP wineprefix FIXTURES_REQUIRED xvfb)
 endif()
 
 function(_kx_test_env name)

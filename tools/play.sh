@@ -29,10 +29,10 @@ else
   Xvfb -displayfd 3 -screen 0 1024x768x8 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
 fi
 xpid=$!
-trap 'kill $xpid 2>/dev/null; rm -f "$dfile"' EXIT INT TERM
+export WINEPREFIX=$win/wineprefix
+trap '"$top/tools/testenv/wine-prefix" stop "$WINEPREFIX"; kill $xpid 2>/dev/null; rm -f "$dfile"' EXIT INT TERM
 for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
 export KX_DISPLAY_FILE=$dfile
-export WINEPREFIX=$win/wineprefix
 DISPLAY=":$(cat "$dfile")" "$top/tools/testenv/wine-prefix" "$WINEPREFIX" "$win" >/dev/null
 cd "$data"
 "$top/tools/testenv/wine-run" "$exe"

@@ -1,0 +1,112 @@
+// kxdemo <data dir> [hold ms] [ready file]: opens the library's world in a
+// window, loads the generated picture KXDEMO and its palette, fades it in and
+// out and in again while blitting, then holds the picture for a while (writing
+// the ready file once it is shown) and ends.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kx_bmap.h"
+#include "kx_file.h"
+#include "kx_lib.h"
+#include "kx_palette.h"
+#include "kx_picture.h"
+#include "kx_sys_error.h"
+#include "win_world.h"
+
+namespace {
+
+LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      WIN_RestoreWorldPalette();
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+void Hold(DWORD ms) {
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    WIN_UpdateEvent();
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
+  if (previous) return 0;
+  if (__argc < 2) {
+    MessageBoxA(nullptr, "usage: kxdemo <data dir> [hold ms] [ready file]", "kxdemo", MB_OK);
+    return 2;
+  }
+  DWORD hold = __argc > 2 ? DWORD(strtoul(__argv[2], nullptr, 10)) : 2000;
+  const char *ready = __argc > 3 ? __argv[3] : nullptr;
+  if (!SetCurrentDirectoryA(__argv[1])) {
+    MessageBoxA(nullptr, "The data directory cannot be opened.", "kxdemo", MB_OK);
+    return 2;
+  }
+
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DemoProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "KxDemo";
+  if (!RegisterClassA(&wc)) return 3;
+  // Topmost, so a screenshot sees the picture whatever else the display shows.
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, "KxDemo", "kxdemo", WS_POPUP | WS_VISIBLE, 0, 0,
+                                640, 480, nullptr, nullptr, instance, nullptr);
+  if (!window) return 3;
+  WIN_ClearWorld();
+  WIN_SetWorld(15, 1);
+  WIN_OpenWorld(instance, window);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  WIN_UpdateEvent();
+
+  KX_Startup(2000000, 0);
+  KX_VideoMode(2);
+  KX_SetDirectory("IMM");
+  KX_Bmap *picture = KX_LoadIMC("KXDEMO", KX_BMAP_MEMORY);
+  KX_SetDirectory("PAM");
+  KX_Palette *palette = KX_InitPalette();
+  if (!picture || !palette || KX_AttribPal(palette, nullptr, "KXDEMO", KX_VideoMode_Var) != 0) {
+    MessageBoxA(window, "KXDEMO picture or palette missing.", "kxdemo", MB_OK);
+    return 4;
+  }
+  i16 w = picture->width, h = picture->height;
+  KX_Bmap *back = KX_InitBmap(u16(w), u16(h), KX_BMAP_VIRTUAL);
+  KX_BitMove(picture, back, 0, 0, i16(w - 1), i16(h - 1), 0, 0, 0);
+  KX_ClearBmap(KX_Screen_Var);
+  KX_BitMove(back, KX_Screen_Var, 0, 0, i16(w - 1), i16(h - 1), 0, 0, 0);
+  KX_GradiantPalette(palette, 500);
+  KX_GradiantPalette(nullptr, 300);
+  KX_BitMove(picture, KX_Screen_Var, 0, 0, i16(w - 1), i16(h - 1), 0, 0, 0);
+  KX_GradiantPalette(palette, 300);
+  KX_BitMove(back, KX_Screen_Var, 0, 0, i16(w - 1), i16(h - 1), 0, 0, 0);
+  WIN_UpdateEvent();
+  if (ready) {
+    FILE *f = fopen(ready, "w");
+    if (f) fclose(f);
+  }
+  Hold(hold);
+
+  KX_FreeBmap(back);
+  KX_FreeBmap(picture);
+  KX_FreePalette(palette);
+  KX_VideoMode(1);
+  KX_ShutDown();
+  KX_Exit(0);
+  DestroyWindow(window);
+  return 0;
+}

@@ -38,14 +38,20 @@ void KX_Exit(u16 code);                      // 0 returns; else fatal box and ex
 void KX_Error(u16 code, const char *detail); // fatal unless FL_ERROR
 void KX_Message(const char *text);           // trace "Message : ..." unless FL_ERROR
 
-void KX_LoadErrorFile(const char *name);
+void KX_LoadErrorFile(const char *name);  // a missing or empty file leaves the table empty
 void KX_FreeErrorFile();
+// The fatal text of an error: "< ERROR: ... >\n" for a code in the table, else
+// the detail (or "< ERROR: code >\n" without one); truncated to size.
+void KX_ErrorText(u16 code, const char *detail, char *out, u32 size);
 
-// Text reader over a loaded text image (bounded by its end).
+// Text reader over a loaded text image, bounded by its end: past the end a
+// number reads as -1 and a text as empty.
+extern const char *KX_FilePtr_Var;  // the reader's cursor
+const u32 KX_READSTR_SIZE = 80;     // a text holds at most 79 characters
 void KX_InitReader(const char *image, u32 size);
 i16 KX_ReadNum();
 i32 KX_ReadNumL();
-void KX_ReadStr(char *buffer);  // buffer of at least 80 bytes
+void KX_ReadStr(char *buffer);  // buffer of at least KX_READSTR_SIZE bytes
 void KX_ReadLine();
 
 u16 KX_Random(u16 n);                    // 0..n, n only when the draw is 32767
@@ -53,4 +59,4 @@ i32 KX_ExtToLong(const u8 *ext);         // integer part of an 80-bit extended
 void KX_Sync();
 void KX_MemCpy(void *dst, const void *src, u32 n);
 void KX_StrUpper(char *text);
-void KX_GiveExtension(char *name, const char *ext);
+void KX_GiveExtension(char *name, const char *ext);  // name must have room for ext

@@ -1,0 +1,207 @@
+// Host stand-in for the platform files: POSIX calls, '/' as the separator and
+// a single fixed drive C.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "kx_file.h"
+#include "kx_sys_error.h"
+#include "kx_sys_file.h"
+
+namespace {
+
+const u16 HOST_DRIVE = 3;
+const size_t PATH_SIZE = 260;
+
+// The real path of a library name: the library directory in front, '>' turned into '/'.
+void RealName(const char *name, char *out) {
+  if (KX_Directory_Var[0] != '\0') {
+    snprintf(out, PATH_SIZE, "%s%s", KX_Directory_Var, name);
+    KX_Sys_KX2RealPath(out);
+  } else {
+    snprintf(out, PATH_SIZE, "%s", name);
+  }
+}
+
+void RealCopy(const char *path, char *out) {
+  snprintf(out, PATH_SIZE, "%s", path);
+  KX_Sys_KX2RealPath(out);
+}
+
+DIR *fileSearch;
+DIR *dirSearch;
+
+// Next entry of the current directory that is (or is not) a directory.
+u8 NextEntry(DIR *&search, bool wantDir, char *name) {
+  if (!search) return 0;
+  while (dirent *e = readdir(search)) {
+    struct stat st;
+    if (stat(e->d_name, &st) != 0) continue;
+    if (S_ISDIR(st.st_mode) != wantDir) continue;
+    snprintf(name, PATH_SIZE, "%s", e->d_name);
+    return 1;
+  }
+  closedir(search);
+  search = nullptr;
+  return 0;
+}
+
+u8 FirstEntry(DIR *&search, bool wantDir, char *name) {
+  if (search) closedir(search);
+  search = opendir(".");
+  return NextEntry(search, wantDir, name);
+}
+
+}  // namespace
+
+u16 KX_Sys_GetDrive() { return HOST_DRIVE; }
+void KX_Sys_SetDrive(u16 drive) { KX_Sys_SetDisk(u16(drive - 1)); }
+void KX_Sys_SetDisk(u16) {}
+
+u8 KX_Sys_GetDriveName(u16 drive, char *out) {
+  out[0] = char('A' - 1 + drive);
+  out[1] = ':';
+  out[2] = '\0';
+  return 1;
+}
+
+u8 KX_Sys_GetTypeDrive(u16 drive) { return drive == HOST_DRIVE ? 1 : 0; }
+u32 KX_Sys_GetDriveFreeSize(u16) { return 0; }
+u32 KX_Sys_GetDriveSize(u16) { return 0; }
+void KX_Sys_EjectDisk(u16) {}
+
+void KX_Sys_Real2KXPath(char *path) {
+  for (char *p = path; *p; p++)
+    if (*p == '/') *p = '>';
+  size_t length = strlen(path);
+  if (length > 0 && path[length - 1] == '>') path[length - 1] = '\0';
+}
+
+void KX_Sys_KX2RealPath(char *path) {
+  for (char *p = path; *p; p++)
+    if (*p == '>') *p = '/';
+}
+
+void KX_Sys_GetPath(u16, char *out) {
+  out[0] = '\0';
+  if (!getcwd(out, PATH_SIZE)) {
+    out[0] = '\0';
+    return;
+  }
+  KX_Sys_Real2KXPath(out);
+}
+
+u8 KX_Sys_SetPath(const char *path) {
+  char real[PATH_SIZE];
+  RealCopy(path, real);
+  return chdir(real) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_MakePath(const char *path) {
+  char real[PATH_SIZE];
+  RealCopy(path, real);
+  return mkdir(real, 0755) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_DelPath(const char *path) {
+  char real[PATH_SIZE];
+  RealCopy(path, real);
+  return rmdir(real) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_DelTreePath(const char *) { return 0; }
+
+u8 KX_Sys_GetFirstFile(char *name) { return FirstEntry(fileSearch, false, name); }
+u8 KX_Sys_GetNextFile(char *name) { return NextEntry(fileSearch, false, name); }
+u8 KX_Sys_GetFirstDir(char *name) { return FirstEntry(dirSearch, true, name); }
+u8 KX_Sys_GetNextDir(char *name) { return NextEntry(dirSearch, true, name); }
+
+u8 KX_Sys_Exist(const char *name) {
+  char real[PATH_SIZE];
+  RealName(name, real);
+  struct stat st;
+  return stat(real, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+u16 KX_Sys_Open(const char *name, u16 mode) {
+  char real[PATH_SIZE];
+  RealName(name, real);
+  int flags;
+  if (mode & 0x100)
+    flags = O_RDWR | O_CREAT | O_TRUNC;
+  else if ((mode & 0xFF) == 1)
+    flags = O_WRONLY;
+  else if ((mode & 0xFF) == 2)
+    flags = O_RDWR;
+  else
+    flags = O_RDONLY;
+  int fd = open(real, flags, 0600);
+  KX_Printf("KX_SysOpen : %s\n", real);
+  // Handles are 16-bit; a descriptor that does not fit is not handed out.
+  if (fd >= 0xFFFF) {
+    close(fd);
+    fd = -1;
+  }
+  return KX_AddFileToMem(fd < 0 ? KX_BADHANDLE : u16(fd));
+}
+
+int KX_Sys_Close(u16 handle) {
+  int result = handle == KX_BADHANDLE ? -1 : close(handle);
+  KX_SubFileToMem(result);
+  return result;
+}
+
+i32 KX_Sys_Read(u16 handle, void *buffer, u32 length) {
+  if (handle == KX_BADHANDLE) return -1;
+  u8 *p = static_cast<u8 *>(buffer);
+  u32 total = 0;
+  while (total < length) {
+    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
+    ssize_t got = read(handle, p + total, piece);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    total += u32(got);
+  }
+  return i32(total);
+}
+
+i32 KX_Sys_Write(u16 handle, const void *buffer, u32 length) {
+  if (handle == KX_BADHANDLE) return -1;
+  const u8 *p = static_cast<const u8 *>(buffer);
+  for (u32 total = 0; total < length;) {
+    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
+    ssize_t put = write(handle, p + total, piece);
+    if (put < 0 && errno == EINTR) continue;
+    if (put != ssize_t(piece)) return -1;
+    total += piece;
+  }
+  return i32(length);
+}
+
+i32 KX_Sys_Seek(u16 handle, i32 offset, u16 origin) {
+  if (handle == KX_BADHANDLE) return -1;
+  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  off_t at = lseek(handle, offset, whence);
+  return at < 0 ? -1 : i32(at);
+}
+
+u8 KX_Sys_Truncate(u16 handle, u32 length) {
+  if (handle == KX_BADHANDLE) return 1;
+  return ftruncate(handle, off_t(length)) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_Delete(const char *name) { return remove(name) == 0 ? 0 : 1; }
+
+u8 KX_Sys_Rename(const char *oldName, const char *newName) {
+  return rename(oldName, newName) == 0 ? 0 : 1;
+}
+
+u32 KX_Sys_GetFileDate(const char *) { return 0; }

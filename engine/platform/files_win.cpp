@@ -1,0 +1,226 @@
+// Platform files on Windows: the C run-time's handles (binary, no text
+// translation), '\' as the separator, drives through the run-time and the
+// Win32 drive and search calls.
+#include <windows.h>
+
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "kx_file.h"
+#include "kx_sys_error.h"
+#include "kx_sys_file.h"
+
+namespace {
+
+const size_t PATH_SIZE = 260;
+
+void RealName(const char *name, char *out) {
+  if (KX_Directory_Var[0] != '\0') {
+    snprintf(out, PATH_SIZE, "%s%s", KX_Directory_Var, name);
+    KX_Sys_KX2RealPath(out);
+  } else {
+    snprintf(out, PATH_SIZE, "%s", name);
+  }
+}
+
+void RealCopy(const char *path, char *out) {
+  snprintf(out, PATH_SIZE, "%s", path);
+  KX_Sys_KX2RealPath(out);
+}
+
+struct Search {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+Search fileSearch;
+Search dirSearch;
+
+void EndSearch(Search &s) {
+  if (s.handle != INVALID_HANDLE_VALUE) FindClose(s.handle);
+  s.handle = INVALID_HANDLE_VALUE;
+}
+
+// Walks the search from the entry in `found` until one of the wanted kind.
+u8 Pick(Search &s, WIN32_FIND_DATAA &found, bool wantDir, char *name) {
+  for (;;) {
+    bool isDir = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isDir == wantDir) {
+      snprintf(name, PATH_SIZE, "%s", found.cFileName);
+      return 1;
+    }
+    if (!FindNextFileA(s.handle, &found)) {
+      EndSearch(s);
+      return 0;
+    }
+  }
+}
+
+u8 First(Search &s, bool wantDir, char *name) {
+  EndSearch(s);
+  WIN32_FIND_DATAA found;
+  s.handle = FindFirstFileA("*.*", &found);
+  if (s.handle == INVALID_HANDLE_VALUE) return 0;
+  return Pick(s, found, wantDir, name);
+}
+
+u8 Next(Search &s, bool wantDir, char *name) {
+  if (s.handle == INVALID_HANDLE_VALUE) return 0;
+  WIN32_FIND_DATAA found;
+  if (!FindNextFileA(s.handle, &found)) {
+    EndSearch(s);
+    return 0;
+  }
+  return Pick(s, found, wantDir, name);
+}
+
+}  // namespace
+
+u16 KX_Sys_GetDrive() { return u16(_getdrive()); }
+void KX_Sys_SetDrive(u16 drive) { KX_Sys_SetDisk(u16(drive - 1)); }
+
+void KX_Sys_SetDisk(u16 disk) {
+  if (_chdrive(disk + 1) != 0) KX_Printf("KX_Sys_SetDisk : no drive %d\n", disk + 1);
+}
+
+u8 KX_Sys_GetDriveName(u16 drive, char *out) {
+  out[0] = char('A' - 1 + drive);
+  out[1] = ':';
+  out[2] = '\0';
+  return 1;
+}
+
+u8 KX_Sys_GetTypeDrive(u16 drive) {
+  char root[4] = {char('A' - 1 + drive), ':', '\\', '\0'};
+  return GetDriveTypeA(root) > 1 ? 1 : 0;
+}
+
+u32 KX_Sys_GetDriveFreeSize(u16) { return 0; }
+u32 KX_Sys_GetDriveSize(u16) { return 0; }
+void KX_Sys_EjectDisk(u16) {}
+
+void KX_Sys_Real2KXPath(char *path) {
+  for (char *p = path; *p; p++)
+    if (*p == '\\') *p = '>';
+  size_t length = strlen(path);
+  if (length > 0 && path[length - 1] == '>') path[length - 1] = '\0';
+}
+
+void KX_Sys_KX2RealPath(char *path) {
+  for (char *p = path; *p; p++)
+    if (*p == '>') *p = '\\';
+}
+
+void KX_Sys_GetPath(u16, char *out) {
+  char cwd[PATH_SIZE];
+  out[0] = '\0';
+  if (!_getcwd(cwd, sizeof cwd)) return;
+  const char *rest = cwd;
+  if (rest[0] != '\0' && rest[1] == ':') rest += 2;
+  snprintf(out, PATH_SIZE, "%s", rest);
+  KX_Sys_Real2KXPath(out);
+}
+
+u8 KX_Sys_SetPath(const char *path) {
+  char real[PATH_SIZE];
+  RealCopy(path, real);
+  return _chdir(real) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_MakePath(const char *path) {
+  char real[PATH_SIZE];
+  RealCopy(path, real);
+  return _mkdir(real) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_DelPath(const char *path) {
+  char real[PATH_SIZE];
+  RealCopy(path, real);
+  return _rmdir(real) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_DelTreePath(const char *) { return 0; }
+
+u8 KX_Sys_GetFirstFile(char *name) { return First(fileSearch, false, name); }
+u8 KX_Sys_GetNextFile(char *name) { return Next(fileSearch, false, name); }
+u8 KX_Sys_GetFirstDir(char *name) { return First(dirSearch, true, name); }
+u8 KX_Sys_GetNextDir(char *name) { return Next(dirSearch, true, name); }
+
+u8 KX_Sys_Exist(const char *name) {
+  char real[PATH_SIZE];
+  RealName(name, real);
+  DWORD attributes = GetFileAttributesA(real);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+}
+
+u16 KX_Sys_Open(const char *name, u16 mode) {
+  char real[PATH_SIZE];
+  RealName(name, real);
+  int fd;
+  if (mode & 0x100) {
+    fd = _open(real, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+  } else {
+    int access = (mode & 0xFF) == 1 ? _O_WRONLY : (mode & 0xFF) == 2 ? _O_RDWR : _O_RDONLY;
+    fd = _open(real, access | _O_BINARY);
+  }
+  KX_Printf("KX_SysOpen : %s\n", real);
+  if (fd >= 0xFFFF) {
+    _close(fd);
+    fd = -1;
+  }
+  return KX_AddFileToMem(fd < 0 ? KX_BADHANDLE : u16(fd));
+}
+
+int KX_Sys_Close(u16 handle) {
+  int result = handle == KX_BADHANDLE ? -1 : _close(handle);
+  KX_SubFileToMem(result);
+  return result;
+}
+
+i32 KX_Sys_Read(u16 handle, void *buffer, u32 length) {
+  if (handle == KX_BADHANDLE) return -1;
+  u8 *p = static_cast<u8 *>(buffer);
+  u32 total = 0;
+  while (total < length) {
+    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
+    int got = _read(handle, p + total, piece);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    total += u32(got);
+  }
+  return i32(total);
+}
+
+i32 KX_Sys_Write(u16 handle, const void *buffer, u32 length) {
+  if (handle == KX_BADHANDLE) return -1;
+  const u8 *p = static_cast<const u8 *>(buffer);
+  for (u32 total = 0; total < length; total += KX_SYS_PIECE) {
+    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
+    if (_write(handle, p + total, piece) != int(piece)) return -1;
+  }
+  return i32(length);
+}
+
+i32 KX_Sys_Seek(u16 handle, i32 offset, u16 origin) {
+  if (handle == KX_BADHANDLE) return -1;
+  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  long at = _lseek(handle, offset, whence);
+  return at < 0 ? -1 : i32(at);
+}
+
+u8 KX_Sys_Truncate(u16 handle, u32 length) {
+  if (handle == KX_BADHANDLE || length > 0x7FFFFFFF) return 1;
+  return _chsize(handle, long(length)) == 0 ? 0 : 1;
+}
+
+u8 KX_Sys_Delete(const char *name) { return remove(name) == 0 ? 0 : 1; }
+
+u8 KX_Sys_Rename(const char *oldName, const char *newName) {
+  return rename(oldName, newName) == 0 ? 0 : 1;
+}
+
+u32 KX_Sys_GetFileDate(const char *) { return 0; }

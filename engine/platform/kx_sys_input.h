@@ -1,0 +1,39 @@
+// Platform keyboard and mouse: the key map, typed-character buffer and mouse
+// button state that the window procedure fills, and the services the
+// portable input layer reads them through. Every read pumps messages first.
+#pragma once
+#include "kx_types.h"
+
+// Entry points for the window procedure (state shared by every platform).
+void WIN_SetKeyMap(u16 key, u16 down);  // WM_KEYDOWN (1) and WM_KEYUP (0)
+void WIN_PutKeyBuffer(u16 character);   // WM_CHAR; dropped when 16 are waiting
+void WIN_ClearKeyMap();                 // WM_SYSKEYDOWN and pauses
+void WIN_ClickMouseEvent(u32 message, u32 wParam);  // button messages
+u16 WIN_GetClickMouse();
+void WIN_SetClickMouse(u16 buttons);
+
+// Portable side of that state, read by the platform services.
+u8 KX_KeyState(u16 key);        // key-map entry, 0 for codes above 255
+u8 KX_LastKeyState();           // 1 after a key press, 0 after a release
+u16 KX_TakeTypedChar();         // oldest waiting character, 0 when none
+
+// Services for the portable layer.
+void KX_Sys_PumpEvents();                 // handles pending window messages
+void KX_Sys_InstallKbd();                 // character count 0
+void KX_Sys_UninstallKbd();               // empties the buffer
+void KX_Sys_FlushKbd();
+u8 KX_Sys_KeyMap(u16 key);                // pumps; the key-map entry
+u8 KX_Sys_ReadKey();                      // pumps; the next character (OEM), 0 when none
+u8 KX_Sys_IsKeyPressed();                 // pumps; the last key state
+u8 KX_Sys_KeyPressed();                   // always 0
+void KX_Sys_InitMouse();                  // hides the system cursor, mouse on
+void KX_Sys_ReadMouse(u16 *buttons, u16 *x, u16 *y);   // client coordinates
+void KX_Sys_MoveRead(u16 *x, u16 *y, u16 *buttons);    // relative or client position
+void KX_Sys_PosMouse(i16 x, i16 y);       // screen coordinates
+void KX_Sys_MouseRange(i16 x1, i16 y1, i16 x2, i16 y2);  // nothing
+void KX_Sys_MouseSpeed(i16 speed);        // nothing
+void KX_Sys_IdleWait(u32 ms);             // sleeps at most ms, waking for messages
+void WIN_HideSysMouse();
+void WIN_ShowSysMouse();
+void WIN_FixedSysMouse();
+void WIN_UnFixedSysMouse();

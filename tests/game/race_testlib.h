@@ -1,0 +1,137 @@
+// A race on a synthetic circuit held in memory: the arena, the parameter
+// record, the time records, the racing lines and a course of chosen steps,
+// with the race's calls into the rest of the game recorded.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cars.h"
+#include "circprm.h"
+#include "data_files.h"
+#include "kx_arena.h"
+#include "kx_input.h"
+#include "kx_lib.h"
+#include "kx_sys_input.h"
+#include "player_car.h"
+#include "race_hooks.h"
+#include "race_loop.h"
+#include "race_setup.h"
+#include "road_window.h"
+
+namespace racetest {
+
+struct Calls {
+  std::vector<int> messages;
+  int effects[64] = {};
+  u32 clockMs = 0;
+  std::vector<u32> waits;
+};
+inline Calls &Recorded() {
+  static Calls calls;
+  return calls;
+}
+
+inline void Message(i16 id, i16, i16) { Recorded().messages.push_back(id); }
+inline void Effect(i16 e) {
+  if (e >= 0 && e < 64) ++Recorded().effects[e];
+}
+inline u32 Clock() { return Recorded().clockMs; }
+// A wait moves the fake clock on.
+inline void Wait(u32 ms) {
+  Recorded().waits.push_back(ms);
+  Recorded().clockMs += ms;
+}
+inline void Menu() { F1_ExitApp = 1; }
+
+class Race : public ::testing::Test {
+ protected:
+  static const int kSteps = 40;
+
+  void SetUp() override {
+    KX_Flags_Var = 0;
+    KX_MemAsked_Var = 4 * 1024 * 1024;
+    ASSERT_EQ(0, KX_InitMemManager());
+    Recorded() = Calls();
+    F1_ResetRaceHooks();
+    F1_RaceHooks.DisplayMessage = Message;
+    F1_RaceHooks.PlayEffect = Effect;
+    F1_RaceHooks.ReadMs = Clock;
+    F1_RaceHooks.WaitMs = Wait;
+    F1_RaceHooks.PrincipalMenu = Menu;
+    KX_InstallSpecialKey();
+    WIN_ClearKeyMap();
+
+    CircPrm = static_cast<CircParamBlock *>(KX_GetMem(sizeof(CircParamBlock)));
+    F1_InitDefault(CircPrm);
+    Sts_KEY_FREIN = CircPrm->modes[CTL_BRAKE];
+    Sts_KEY_ACCL = CircPrm->modes[CTL_ACCEL];
+    Sts_KEY_VOLANTD = CircPrm->modes[CTL_RIGHT];
+    Sts_KEY_VOLANTG = CircPrm->modes[CTL_LEFT];
+    TheEdit = static_cast<CircuitRoad *>(KX_GetMem(sizeof(CircuitRoad)));
+    memset(TheEdit, 0, sizeof(CircuitRoad));
+    TheEdit->stepCount = kSteps;
+    TheEdit->scenery = 1;
+    AllTime = static_cast<TimeRecord *>(KX_GetMem(kTimeBlockSize));
+    memset(AllTime, 0, kTimeBlockSize);
+    for (int i = 0; i < kTimeRecords; ++i) {
+      AllTime[i].seconds = 60;
+      AllTime[i].laps = 3;
+    }
+    TrajctTab = static_cast<VirRec *>(KX_GetMem(kLinePathRecords * sizeof(VirRec)));
+    for (int k = 0; k < kLinePathRecords; ++k)
+      for (int w = 0; w < 8; w += 2) {
+        TrajctTab[k].line[w] = 0;
+        TrajctTab[k].line[w + 1] = 3000;
+      }
+    F1_InitTables();
+    F1_InitCollisionDecors();
+    Playing_Mode = PLAY_ARCADE;
+    AutoDemoMode = 0;
+    CircSel = 0;
+    ConcParm = 2;
+    SndParm = 2;
+    BVParm = 1;
+    VirageParm = 1;
+    Nbr_Points = 16;
+    MyF1Number = 0;
+    NbStartPlaces = 10;
+    F1_ExitApp = 0;
+    F1_FixedTicks = 1;
+    MultForTime = 1;
+    TotalMicros = 0;
+    TotalTicks = 0;
+    StartWithTime = 0;
+    InitBoiteDeVitesse(ConcParm);
+  }
+
+  void TearDown() override {
+    CloseCollisions();
+    F1_ReleaseTables();
+    F1_ResetRaceHooks();
+    KX_ShutMemManager();
+    TheEdit = nullptr;
+    AllTime = nullptr;
+    TrajctTab = nullptr;
+    CircPrm = nullptr;
+    WIN_ClearKeyMap();
+  }
+
+  void Steps(int from, int to, RoadStep step) {
+    for (int k = from; k <= to; ++k) TheEdit->steps[k] = step;
+  }
+
+  // A race set up on the grid and the fade-in passed.
+  void Start(int place = 10) {
+    InitForPlay(i16(place));
+    F1_ReInit();
+  }
+
+  // Runs frames until the player has crossed the line (racing).
+  void RunToLine(int limit = 5000) {
+    for (int i = 0; i < limit && MyNBRTours < 0; ++i) F1_RaceFrame();
+  }
+};
+
+}  // namespace racetest

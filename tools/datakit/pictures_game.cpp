@@ -1,8 +1,8 @@
 // The race pictures (IMM) and palettes (PAM) of the game, drawn procedurally:
 // the cockpit COCKDEF, the digits and small sprites CHIFFRES, the top bar,
 // the tyre, the texture strip TEXTRRT and its low-detail twin MINITEXT, the
-// three sky panoramas DECR_A/B/C with their palettes, the texture pages
-// MCTXT/MCTXTRN/MCTXTSN, the pause title and the ten cockpit palettes.
+// three sky panoramas DECR_A/B/C with their palettes,
+// the pause title and the ten cockpit palettes.
 // Pixel values are game colours; the palettes place the colours the renderer
 // reads at their indexes (road 32-47, ground 48-63, cockpit 64-79, sky 80-95,
 // car bodies 160-179 and 192-211 shaded).
@@ -287,75 +287,11 @@ Image Panorama(int set) {
   return img;
 }
 
-// Texture page p of a scenery set, 64 x 64, drawn as what it shows.
-void Page(Image &img, int p, int set) {
-  int oy = p * 64;
-  auto at = [&](int x, int y, uint8_t c) { img.Set(x, oy + y, c); };
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      uint8_t c = 0;
-      uint32_t n = Hash(x, y, uint32_t(p * 7 + set));
-      switch (p) {
-        case 0:   // low wall: bricks
-        case 1: case 2: case 3: case 4: case 5:  // building faces: bricks with windows
-          c = uint8_t(((x / 16 + (y / 8) % 2) % 2) ? 116 + set : 120);
-          if (p > 0 && (x % 16) > 3 && (x % 16) < 12 && (y % 16) > 3 && (y % 16) < 12) c = uint8_t(80 + (p * 3) % 12);
-          break;
-        case 6: case 7: case 8: case 9:  // foliage
-          c = uint8_t(96 + n % 16);
-          break;
-        case 10:  // sign: white board, red frame
-          c = (x < 3 || x > 60 || y < 3 || y > 60) ? 212 : 246;
-          break;
-        case 11:  // grandstand crowd
-          c = uint8_t(y % 8 < 2 ? 12 : 160 + n % 20);
-          break;
-        case 12:  // tyre stack sprite (0 transparent around)
-          c = ((x - 32) * (x - 32) + (y % 21 - 10) * (y % 21 - 10) * 9 < 900) ? (x % 8 < 2 ? 6 : 3) : 0;
-          break;
-        case 13:  // bush sprite
-          c = ((x - 32) * (x - 32) + (y - 40) * (y - 40) < 600) ? uint8_t(98 + n % 10) : 0;
-          break;
-        case 14: case 16: case 17:  // fences: posts and mesh
-          c = (x % 16 < 2) ? 12 : ((x + y) % 8 == 0 || (x - y + 64) % 8 == 0) ? 20 : (p == 17 ? 4 : 0);
-          break;
-        case 15:  // tunnel wall: concrete panels and lamps
-          c = uint8_t(y % 32 < 2 ? 6 : (y % 32 == 16 && x % 16 < 4) ? 233 : 10 + n % 3);
-          break;
-        case 18: case 19:  // banners
-          c = uint8_t(y < 8 || y > 55 ? 12 : ((x / 8) % 2 ? 212 : 246));
-          break;
-        case 20:  // flag sprite
-          c = (x < 3) ? 12 : (y < 32 ? (((x / 8) + (y / 8)) % 2 ? 2 : 246) : 0);
-          break;
-        case 21: case 22: case 23: case 24: case 25: case 26:  // two-tier mesh
-          c = (x % 16 < 2 || y < 2) ? 12 : ((x + y) % 10 == 0) ? uint8_t(20 + p - 21) : 0;
-          break;
-        case 27:  // canopy
-          c = uint8_t((x / 8) % 2 ? 214 : 246);
-          break;
-        default:  // earth bank
-          c = uint8_t(129 + n % 12);
-          break;
-      }
-      at(x, y, c);
-    }
-  if (p == 10) pixelfont::Draw(img, 8, oy + 26, "KORVX", 2, 214);
-}
-
-Image Pages(int set) {
-  Image img(64, 29 * 64, 0);
-  for (int p = 0; p < 29; ++p) Page(img, p, set);
-  return img;
-}
-
 void WritePictures(const std::string &root) {
   static const char *const skies[3] = {"DECR_A", "DECR_B", "DECR_C"};
-  static const char *const pages[3] = {"MCTXT", "MCTXTRN", "MCTXTSN"};
   for (int s = 0; s < 3; ++s) {
     Put(root, std::string("IMM/") + skies[s] + ".IMM", Panorama(s));
     datakit::WriteFile(root, std::string("PAM/") + skies[s] + ".PAM", Pam(Palette(s)));
-    Put(root, std::string("IMM/") + pages[s] + ".IMM", Pages(s));
   }
   Put(root, "IMM/COCKDEF.IMM", Cockpit());
   Put(root, "IMM/CHIFFRES.IMM", Chiffres());

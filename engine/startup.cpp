@@ -8,7 +8,10 @@
 #include "kx_erm.h"
 #include "kx_file.h"
 #include "kx_lib.h"
+#include "kx_list.h"
 #include "kx_palette.h"
+#include "kx_sound.h"
+#include "kx_stretch.h"
 #include "kx_sys_error.h"
 #include "kx_sys_graph.h"
 #include "kx_sys_machine.h"
@@ -60,14 +63,24 @@ i16 KX_Startup(u32 arenaBytes, u32 flags) {
   // The library directory is empty here: the name is taken from the current directory.
   KX_LoadErrorFile(KX_ERM_NAME);
   KX_Sys_InstallTimer();
-  if (!(KX_Flags_Var & FL_ONLYTEX)) KX_Sys_InitVideoCard();
+  if (!(KX_Flags_Var & FL_ONLYTEX)) {
+    KX_Sys_InitVideoCard();
+    KX_InitList();
+    KX_InitSound();
+  }
+  if (!(KX_Flags_Var & FL_NOSTRETCH))
+    KX_InitStretchSystem((KX_Flags_Var & FL_CALCSTRETCH) ? 1 : 0);
   KX_Sys_SpecificInit();
   return 1;
 }
 
 u8 KX_FreeAll() {
+  KX_StopSound(0);
+  KX_NoSound();
+  if (!(KX_Flags_Var & FL_NOSTRETCH)) KX_ShutStretchSystem();
   KX_FreeErrorFile();
   KX_Sys_UninstallTimer();
+  if (!(KX_Flags_Var & FL_ONLYTEX)) KX_ShutSound();
   KX_ShutMemManager();
   return 0;
 }

@@ -23,7 +23,7 @@ class Fatal : public ::testing::Test {
 };
 
 void ArenaFull() {
-  KX_Startup(4096, 0);
+  KX_Startup(4096, FL_NOSTRETCH);
   KX_GetMem(10000);
 }
 
@@ -40,7 +40,7 @@ TEST_F(Fatal, WithoutTheErrorFileTheDetailStandsAlone) {
 }
 
 void ReleaseTwice() {
-  KX_Startup(4096, 0);
+  KX_Startup(4096, FL_NOSTRETCH);
   void *p = KX_GetMem(10);
   KX_Release(p);
   KX_Release(p);
@@ -56,7 +56,7 @@ TEST_F(Fatal, ReleasingTwiceIsError15) {
 // which raises error 15 while error 13 is being handled.
 void ErrorDuringFatalCleanup() {
   static char outside[32];
-  KX_Startup(4096, 0);
+  KX_Startup(4096, FL_NOSTRETCH);
   KX_ErrTxt_Var[KX_ErrNum_Var - 1] = outside + 16;
   KX_Error(13, "Size:1");
 }
@@ -76,12 +76,12 @@ TEST_F(Fatal, StartupWithoutMemoryExitsWithOne) {
 
 TEST_F(Fatal, UnknownCodeWithoutDetailShowsTheCode) {
   WriteString("KORVEX.ERM", kErm);
-  EXPECT_EXIT((KX_Startup(4096, 0), KX_Error(77, nullptr)), testing::ExitedWithCode(1),
-              "^< ERROR: 77 >\n$");
+  EXPECT_EXIT((KX_Startup(4096, FL_NOSTRETCH), KX_Error(77, nullptr)),
+              testing::ExitedWithCode(1), "^< ERROR: 77 >\n$");
 }
 
 void ExitAfterMessage(u16 code) {
-  KX_Startup(4096, 0);
+  KX_Startup(4096, FL_NOSTRETCH);
   KX_Message("Missing data file");
   KX_ShutDown();
   KX_Exit(code);
@@ -91,14 +91,14 @@ TEST_F(Fatal, ExitCodesReachTheCaller) {
   EXPECT_EXIT(ExitAfterMessage(10), testing::ExitedWithCode(10), "^Missing data file$");
   EXPECT_EXIT(ExitAfterMessage(3), testing::ExitedWithCode(3), "^Missing data file$");
   // Code 0 returns.
-  KX_Startup(4096, 0);
+  KX_Startup(4096, FL_NOSTRETCH);
   KX_ShutDown();
   KX_Exit(0);
   SUCCEED();
 }
 
 TEST_F(Fatal, ErrorsAreSwitchedOffByFlError) {
-  KX_Startup(4096, FL_ERROR);
+  KX_Startup(4096, FL_ERROR | FL_NOSTRETCH);
   EXPECT_EQ(nullptr, KX_GetMem(10000));
   KX_Error(13, "Size:1");
   KX_ShutDown();

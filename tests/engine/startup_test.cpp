@@ -212,11 +212,11 @@ TEST_F(Library, StartupLoadsTheErrorFileAndShutdownReportsNothingWhenClean) {
   KX_NbZone_Var = 5;
   KX_NbPal_Var = 3;
   KX_SetDirectory("ELSEWHERE");
-  EXPECT_EQ(1, KX_Startup(50000, FL_FILE));
+  EXPECT_EQ(1, KX_Startup(50000, FL_FILE | FL_NOSTRETCH));
   EXPECT_EQ(0, KX_NbPal_Var);
   EXPECT_EQ(5, KX_NbZone_Var);  // the one counter start-up leaves alone
   EXPECT_EQ('\0', KX_Directory_Var[0]);
-  EXPECT_EQ(FL_FILE, KX_Flags_Var);
+  EXPECT_EQ(FL_FILE | FL_NOSTRETCH, KX_Flags_Var);
   EXPECT_EQ(1, KX_MachineType_Var);
   EXPECT_EQ(50016u, KX_TotalMem_Var);
   ASSERT_EQ(2, KX_ErrNum_Var);
@@ -232,7 +232,7 @@ TEST_F(Library, StartupLoadsTheErrorFileAndShutdownReportsNothingWhenClean) {
 }
 
 TEST_F(Library, ShutdownReportsEveryCounterLeftInOrder) {
-  EXPECT_EQ(1, KX_Startup(50000, 0));
+  EXPECT_EQ(1, KX_Startup(50000, FL_NOSTRETCH));
   ASSERT_NE(nullptr, KX_GetMem(10));
   ASSERT_NE(nullptr, KX_GetMem(10));
   KX_NbBmap_Var = 1;

@@ -1,0 +1,126 @@
+// The game's sound samples in SOUND\*.SND: crashes, the tyre squeal, the
+// beep, the spoken messages (stood in for by short tone patterns, one pattern
+// per message) and the engine and skid loops. 8-bit unsigned mono at 11000 Hz,
+// synthesised; the noise comes from a fixed LCG (seed 1), the same every run.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datakit.h"
+#include "fmt_snd.h"
+
+namespace {
+
+const uint16_t kRate = 11000;
+const double kPi = 3.14159265358979323846;
+
+typedef std::vector<uint8_t> Samples;
+
+uint8_t ToByte(double v) {  // -1..1 to 8-bit unsigned
+  double s = 128.0 + v * 120.0;
+  return uint8_t(s < 0 ? 0 : s > 255 ? 255 : s);
+}
+
+struct Noise {
+  uint32_t state = 1;
+  double Next() {
+    state = state * 1103515245u + 12345u;
+    return double((state >> 16) & 0x7FFF) / 16383.5 - 1.0;
+  }
+};
+
+// Decaying noise: crashes and the skid.
+Samples Crash(double seconds, double decay, double gain) {
+  Noise n;
+  Samples s;
+  size_t count = size_t(seconds * kRate);
+  for (size_t i = 0; i < count; ++i)
+    s.push_back(ToByte(gain * n.Next() * std::exp(-decay * double(i) / kRate)));
+  return s;
+}
+
+// A run of tone pips: pips frequencies of ms milliseconds with short gaps.
+Samples Pips(const std::vector<double> &freqs, double ms) {
+  Samples s;
+  for (double f : freqs) {
+    size_t tone = size_t(ms * kRate / 1000.0), gap = size_t(40.0 * kRate / 1000.0);
+    for (size_t i = 0; i < tone; ++i)
+      s.push_back(ToByte(0.8 * std::sin(2 * kPi * f * double(i) / kRate)));
+    s.insert(s.end(), gap, 128);
+  }
+  return s;
+}
+
+// A loop of whole periods of a buzzing saw: the engine sounds.
+Samples Engine(double freq, int periods) {
+  Samples s;
+  size_t period = size_t(kRate / freq);
+  for (int p = 0; p < periods; ++p)
+    for (size_t i = 0; i < period; ++i) {
+      double saw = 2.0 * double(i) / double(period) - 1.0;
+      s.push_back(ToByte(0.6 * saw + 0.2 * std::sin(4 * kPi * double(i) / double(period))));
+    }
+  return s;
+}
+
+Samples Squeal() {
+  Samples s;
+  size_t count = size_t(0.5 * kRate);
+  for (size_t i = 0; i < count; ++i) {
+    double t = double(i) / kRate;
+    s.push_back(ToByte(0.6 * std::sin(2 * kPi * (1800.0 * t + 6.0 * std::sin(2 * kPi * 9.0 * t)))));
+  }
+  return s;
+}
+
+void Put(const std::string &root, const std::string &name, const Samples &s) {
+  std::vector<uint8_t> file(fmt_snd::kHeaderSize);
+  fmt_snd::PutHeader(file.data(), uint32_t(s.size()), kRate, 0);
+  file.insert(file.end(), s.begin(), s.end());
+  datakit::WriteFile(root, "SOUND/" + name + ".SND", file);
+}
+
+void WriteSounds(const std::string &root) {
+  Put(root, "BOUM", Crash(0.6, 5.0, 1.0));
+  Put(root, "BOUMM", Crash(0.4, 7.0, 0.7));
+  Put(root, "BOUMP", Crash(0.25, 10.0, 0.5));
+  Put(root, "PNEUCOUR", Squeal());
+  Put(root, "BIP", Pips({1000.0}, 150.0));
+  Put(root, "DERAP2", Crash(0.5, 0.5, 0.4));
+  Put(root, "MOTORLO", Engine(55.0, 20));
+  Put(root, "MOTORHI", Engine(110.0, 40));
+  // The spoken messages: each a pattern of pips of its own.
+  const struct {
+    const char *name;
+    std::vector<double> freqs;
+  } kVoices[] = {
+      {"1START", {440}},
+      {"2START", {440, 440}},
+      {"3START", {440, 440, 440}},
+      {"GOSTART", {880}},
+      {"CONGRAT", {523, 659, 784}},
+      {"TIMEEXT", {659, 880}},
+      {"TIMEISUP", {880, 659, 440}},
+      {"FINALLAP", {784, 784, 988}},
+      {"RANK", {600}},
+      {"ONE", {300}},
+      {"TWO", {300, 300}},
+      {"THREE", {300, 300, 300}},
+      {"FOUR", {300, 300, 300, 300}},
+      {"FIVE", {350}},
+      {"SIX", {350, 300}},
+      {"SEVEN", {350, 300, 300}},
+      {"EIGHT", {350, 300, 300, 300}},
+      {"NINE", {350, 300, 300, 300, 300}},
+      {"TEN", {400}},
+      {"YOUWIN", {523, 659, 784, 1047}},
+      {"YOULOSE", {392, 330, 262}},
+      {"GAMEOVER", {330, 294, 262, 196}},
+  };
+  for (const auto &v : kVoices) Put(root, v.name, Pips(v.freqs, 160.0));
+}
+
+datakit::Writer w("sounds", WriteSounds);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "kx_dat.h"
 #include "kx_erm.h"
 #include "kx_file.h"
+#include "kx_input.h"
 #include "kx_lib.h"
 #include "kx_list.h"
 #include "kx_palette.h"
@@ -14,6 +15,7 @@
 #include "kx_stretch.h"
 #include "kx_sys_error.h"
 #include "kx_sys_graph.h"
+#include "kx_sys_input.h"
 #include "kx_sys_machine.h"
 
 u32 KX_Flags_Var;
@@ -62,10 +64,13 @@ i16 KX_Startup(u32 arenaBytes, u32 flags) {
   }
   // The library directory is empty here: the name is taken from the current directory.
   KX_LoadErrorFile(KX_ERM_NAME);
+  if (!(KX_Flags_Var & FL_ONLYTEX)) KX_Sys_InstallKbd();
   KX_Sys_InstallTimer();
   if (!(KX_Flags_Var & FL_ONLYTEX)) {
     KX_Sys_InitVideoCard();
+    KX_Sys_InitMouse();
     KX_InitList();
+    KX_InitJoystick();
     KX_InitSound();
   }
   if (!(KX_Flags_Var & FL_NOSTRETCH))
@@ -80,7 +85,10 @@ u8 KX_FreeAll() {
   if (!(KX_Flags_Var & FL_NOSTRETCH)) KX_ShutStretchSystem();
   KX_FreeErrorFile();
   KX_Sys_UninstallTimer();
-  if (!(KX_Flags_Var & FL_ONLYTEX)) KX_ShutSound();
+  if (!(KX_Flags_Var & FL_ONLYTEX)) {
+    KX_Sys_UninstallKbd();
+    KX_ShutSound();
+  }
   KX_ShutMemManager();
   return 0;
 }

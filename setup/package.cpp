@@ -1,0 +1,191 @@
+// Package directory walk and extraction.
+#include "package.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "pakformat.h"
+
+const char kPakCorruptMsg[] = "PAK file corrupt";
+const char kPakCrcMsg[] = "CRC error in PAK file\rPlease obtain the original file";
+const char kDestCrcMsg[] = "CRC error in destination file.\rTry installing again";
+const char kDestSizeMsg[] = "Size error in destination file.\rTry installing again";
+
+namespace {
+
+// A read that must deliver everything it asks for; a short read is a corrupt package.
+struct Corrupt {};
+
+void ReadExact(PakSource &src, void *buf, size_t n) {
+  if (n > 0 && src.Read(buf, n) != n) throw Corrupt();
+}
+
+uint32_t Read32(PakSource &src) {
+  uint8_t b[4];
+  ReadExact(src, b, 4);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+uint8_t Read8(PakSource &src) {
+  uint8_t b;
+  ReadExact(src, &b, 1);
+  return b;
+}
+
+std::string ReadText(PakSource &src, size_t n) {
+  std::string s(n, '\0');
+  ReadExact(src, &s[0], n);
+  return s;
+}
+
+bool IsDeviceName(std::string base) {
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char &c : base) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  static const char *const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  for (const char *d : kDevices)
+    if (base == d) return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+}  // namespace
+
+bool PakNameIsSafe(const std::string &name) {
+  if (name.empty()) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t end = name.find_first_of("\\/", start);
+    std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (part.back() == '.' || part.back() == ' ') return false;
+    for (unsigned char c : part)
+      if (c < 32 || c == ':') return false;
+    if (IsDeviceName(part)) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+std::string PakBaseName(const std::string &name) {
+  size_t sep = name.find_last_of("\\/");
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+PakInfo ReadPackage(PakSource &src) {
+  PakInfo info;
+  try {
+    src.Seek(0);
+    if (ReadText(src, pak::kMagicSize) != pak::kMagic) throw Corrupt();
+    ReadText(src, pak::kUnusedSize);
+    uint32_t titleLen = Read32(src);
+    if (titleLen > pak::kMaxTitle) throw Corrupt();
+    std::string title = ReadText(src, titleLen);
+    if (!title.empty() && title.back() == '\n') {
+      if (title.size() < 2) throw Corrupt();
+      title.resize(title.size() - 2);
+    }
+    if (title != pak::kTitle) {
+      info.status = PakStatus::kWrongTitle;
+      return info;
+    }
+    uint32_t versionLen = Read32(src);
+    if (versionLen > pak::kMaxVersion) throw Corrupt();
+    info.version = ReadText(src, versionLen);
+    info.extraFields = Read8(src) != 0;
+    info.dirOffset = 16 + titleLen + versionLen;
+    int32_t count = static_cast<int32_t>(Read32(src));
+    for (int32_t i = 0; i < count; ++i) {
+      PakEntry e;
+      e.name = ReadText(src, Read8(src));
+      if (!PakNameIsSafe(e.name)) throw Corrupt();
+      if (info.extraFields) ReadText(src, Read8(src));
+      e.dosTime = Read32(src);
+      e.size = Read32(src);
+      e.offset = Read32(src);
+      e.packedSize = Read32(src);
+      e.crc = Read32(src);
+      e.packedCrc = Read32(src);
+      info.totalSize += e.size;
+      info.entries.push_back(e);
+    }
+    info.status = PakStatus::kOk;
+  } catch (const Corrupt &) {
+    info = PakInfo();
+  } catch (const PakError &) {
+    info = PakInfo();
+  }
+  return info;
+}
+
+namespace {
+
+// The decoder's output went past the entry's recorded size.
+struct TooLong {};
+
+void ExtractEntry(PakSource &src, const PakEntry &e, PakOutput &out, TLZHCompressor &lzh,
+                  const PakProgress &progress) {
+  src.Seek(e.offset);
+  uint32_t packedLeft = e.packedSize;
+  uint32_t packedCrc = 0, outCrc = 0;
+  uint64_t written = 0;
+  bool tooLong = false;
+
+  lzh.OnGetBytes = [&](void *dta, uint16_t nBytes, uint16_t &got) {
+    size_t n = std::min<uint32_t>(nBytes, packedLeft);
+    size_t g = src.Read(dta, n);
+    packedLeft -= static_cast<uint32_t>(g);
+    got = static_cast<uint16_t>(g);
+    packedCrc = Crc32Update(dta, g, packedCrc);
+  };
+  lzh.OnPutBytes = [&](const void *dta, uint16_t nBytes, uint16_t &put) {
+    if (written + nBytes > e.size) throw TooLong();
+    out.Write(dta, nBytes);
+    put = nBytes;
+    outCrc = Crc32Update(dta, nBytes, outCrc);
+    written += nBytes;
+    if (progress.written) progress.written(nBytes);
+  };
+
+  out.Begin(e.name);
+  try {
+    try {
+      lzh.DecodeStream();
+    } catch (const TooLong &) {
+      tooLong = true;
+    }
+    // The packed CRC covers every packed byte, also those the decoder left.
+    uint8_t rest[4096];
+    while (packedLeft > 0) {
+      size_t g = src.Read(rest, std::min<uint32_t>(sizeof rest, packedLeft));
+      if (g == 0) break;
+      packedLeft -= static_cast<uint32_t>(g);
+      packedCrc = Crc32Update(rest, g, packedCrc);
+    }
+    if (packedCrc != e.packedCrc) throw PakError(kPakCrcMsg);
+    if (outCrc != e.crc && !tooLong) throw PakError(kDestCrcMsg);
+    if (tooLong || written != e.size) throw PakError(kDestSizeMsg);
+    out.Commit(e.dosTime);
+  } catch (...) {
+    lzh.OnGetBytes = nullptr;
+    lzh.OnPutBytes = nullptr;
+    out.Abort();
+    throw;
+  }
+  lzh.OnGetBytes = nullptr;
+  lzh.OnPutBytes = nullptr;
+}
+
+}  // namespace
+
+void ExtractPackage(PakSource &src, const PakInfo &info, PakOutput &out, TLZHCompressor &lzh,
+                    const PakProgress &progress) {
+  if (info.status != PakStatus::kOk) throw PakError(kPakCorruptMsg);
+  for (const PakEntry &e : info.entries)
+    if (!PakNameIsSafe(e.name) || !out.Inside(e.name)) throw PakError(kPakCorruptMsg);
+  for (const PakEntry &e : info.entries) {
+    if (progress.entry) progress.entry(PakBaseName(e.name));
+    ExtractEntry(src, e, out, lzh, progress);
+  }
+}

@@ -1,0 +1,90 @@
+// Package reading and extraction, free of the platform: the directory walk at
+// start-up (version, total size, name checks) and the extraction of every entry
+// through the LZH decoder, each into a temporary file that is checked (both
+// CRC-32 values and the unpacked size), dated and only then put in place.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lzh.h"
+
+// A failure shown to the user with the message as it stands.
+class PakError : public std::runtime_error {
+ public:
+  explicit PakError(const std::string &message) : std::runtime_error(message) {}
+};
+
+extern const char kPakCorruptMsg[];    // "PAK file corrupt"
+extern const char kPakCrcMsg[];        // packed bytes do not match
+extern const char kDestCrcMsg[];       // unpacked bytes do not match
+extern const char kDestSizeMsg[];      // unpacked size does not match
+
+// The package file. Both calls throw PakError on an I/O error.
+class PakSource {
+ public:
+  virtual ~PakSource() = default;
+  virtual void Seek(uint32_t position) = 0;
+  // Reads up to n bytes; fewer only at the end of the file.
+  virtual size_t Read(void *buf, size_t n) = 0;
+};
+
+struct PakEntry {
+  std::string name;  // relative path, checked by PakNameIsSafe
+  uint32_t dosTime = 0;
+  uint32_t size = 0;
+  uint32_t offset = 0;
+  uint32_t packedSize = 0;
+  uint32_t crc = 0;
+  uint32_t packedCrc = 0;
+};
+
+enum class PakStatus { kOk, kCorrupt, kWrongTitle };
+
+struct PakInfo {
+  PakStatus status = PakStatus::kCorrupt;
+  std::string version;
+  bool extraFields = false;
+  uint32_t dirOffset = 0;
+  uint64_t totalSize = 0;  // sum of the unpacked sizes
+  std::vector<PakEntry> entries;
+};
+
+// Reads header and directory. Any read failure, a wrong magic, an overlong
+// title or version and a refused name give kCorrupt; a title other than
+// "Pegquest" gives kWrongTitle.
+PakInfo ReadPackage(PakSource &src);
+
+// A plain relative path: no drive or root, no empty, "." or ".." component,
+// no component ending in '.' or ' ', no ':' or control character, no device name.
+bool PakNameIsSafe(const std::string &name);
+
+// The name behind the last separator.
+std::string PakBaseName(const std::string &name);
+
+// Where the extracted files go. Failures throw PakError.
+class PakOutput {
+ public:
+  virtual ~PakOutput() = default;
+  // True when the full path of the target directory plus name lies inside it.
+  virtual bool Inside(const std::string &name) = 0;
+  // Creates missing directories of the name and a temporary file beside its target.
+  virtual void Begin(const std::string &name) = 0;
+  virtual void Write(const void *data, size_t n) = 0;
+  // Closes the temporary file, sets its date (failure ignored), renames it over the target.
+  virtual void Commit(uint32_t dosTime) = 0;
+  // Closes and deletes the temporary file, if any.
+  virtual void Abort() noexcept = 0;
+};
+
+struct PakProgress {
+  std::function<void(const std::string &baseName)> entry;  // before each entry
+  std::function<void(uint32_t bytes)> written;             // after each block written
+};
+
+// Extracts every entry in directory order; throws PakError with the message to
+// show. A failing entry leaves no file of its own behind; the entries before it stay.
+void ExtractPackage(PakSource &src, const PakInfo &info, PakOutput &out,
+                    TLZHCompressor &lzh, const PakProgress &progress);

@@ -1,0 +1,262 @@
+// Win32 services of the installer: files, paths, registry, DDE.
+#include "sysio.h"
+
+#include <cstring>
+
+#include "wizard.h"
+
+std::string SystemErrorText(DWORD code) {
+  char buf[512] = "";
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           code, 0, buf, sizeof buf, nullptr);
+  std::string s(buf, n);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
+    s.pop_back();
+  if (s.empty()) s = "error " + std::to_string(code);
+  return s;
+}
+
+std::string FullPath(const std::string &path) {
+  char buf[MAX_PATH];
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) return "";
+  return std::string(buf, n);
+}
+
+bool DirectoryExists(const std::string &path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const std::string &path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateDirectoryLevels(const std::string &fullPath, std::string &error) {
+  for (const std::string &level : DirectoryLevels(fullPath)) {
+    if (DirectoryExists(level)) continue;
+    if (!CreateDirectoryA(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      error = "Cannot create directory " + level + ": " + SystemErrorText(GetLastError());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ProgramDirectory() {
+  char buf[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  if (n == 0 || n >= sizeof buf) return "";
+  std::string s(buf, n);
+  return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+// --- package file --------------------------------------------------------------
+
+Win32PakFile::~Win32PakFile() {
+  if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+}
+
+bool Win32PakFile::Open(const std::string &path) {
+  // Others may read it, nobody may change it while we walk and extract it.
+  h_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  return h_ != INVALID_HANDLE_VALUE;
+}
+
+void Win32PakFile::Seek(uint32_t position) {
+  LARGE_INTEGER to;
+  to.QuadPart = position;
+  if (!SetFilePointerEx(h_, to, nullptr, FILE_BEGIN))
+    throw PakError("Cannot read Pegqust.pak: " + SystemErrorText(GetLastError()));
+}
+
+size_t Win32PakFile::Read(void *buf, size_t n) {
+  DWORD got = 0;
+  if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr))
+    throw PakError("Cannot read Pegqust.pak: " + SystemErrorText(GetLastError()));
+  return got;
+}
+
+// --- target files ---------------------------------------------------------------
+
+namespace {
+
+std::string BackslashPath(std::string name) {
+  for (char &c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+bool StartsWithNoCase(const std::string &s, const std::string &prefix) {
+  return s.size() >= prefix.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, s.c_str(), static_cast<int>(prefix.size()),
+                        prefix.c_str(), static_cast<int>(prefix.size())) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool Win32PakOutput::Inside(const std::string &name) {
+  std::string base = FullPath(dir_);
+  std::string full = FullPath(dir_ + BackslashPath(name));
+  if (base.empty() || full.empty()) return false;
+  base = WithBackslash(base);
+  return full.size() > base.size() && StartsWithNoCase(full, base);
+}
+
+void Win32PakOutput::Begin(const std::string &name) {
+  Abort();
+  target_ = dir_ + BackslashPath(name);
+  std::string parent = target_.substr(0, target_.find_last_of('\\'));
+  std::string error;
+  if (!CreateDirectoryLevels(parent, error)) throw PakError(error);
+  char temp[MAX_PATH];
+  if (GetTempFileNameA(parent.c_str(), "pq", 0, temp) == 0)
+    throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(GetLastError()));
+  temp_ = temp;
+  h_ = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                   nullptr);
+  if (h_ == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    Abort();
+    throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(code));
+  }
+}
+
+void Win32PakOutput::Write(const void *data, size_t n) {
+  DWORD put = 0;
+  if (!WriteFile(h_, data, static_cast<DWORD>(n), &put, nullptr) || put != n) {
+    DWORD code = GetLastError();
+    if (code == ERROR_SUCCESS) code = ERROR_DISK_FULL;
+    throw PakError("Cannot write file " + target_ + ": " + SystemErrorText(code));
+  }
+}
+
+void Win32PakOutput::Commit(uint32_t dosTime) {
+  FILETIME local, utc;
+  // The date is a nicety: a failure here is not reported.
+  if (DosDateTimeToFileTime(HIWORD(dosTime), LOWORD(dosTime), &local) &&
+      LocalFileTimeToFileTime(&local, &utc))
+    SetFileTime(h_, nullptr, nullptr, &utc);
+  if (!CloseHandle(h_)) {
+    h_ = INVALID_HANDLE_VALUE;
+    throw PakError("Cannot write file " + target_ + ": " + SystemErrorText(GetLastError()));
+  }
+  h_ = INVALID_HANDLE_VALUE;
+  if (!MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
+    throw PakError("Cannot replace file " + target_ + ": " + SystemErrorText(GetLastError()));
+  temp_.clear();
+}
+
+void Win32PakOutput::Abort() noexcept {
+  if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  h_ = INVALID_HANDLE_VALUE;
+  if (!temp_.empty()) DeleteFileA(temp_.c_str());
+  temp_.clear();
+}
+
+// --- registry ---------------------------------------------------------------------
+
+bool RegReadShortString(HKEY root, const char *key, const char *value, size_t bufSize,
+                        std::string &text) {
+  HKEY h;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  std::vector<uint8_t> buf(bufSize);
+  DWORD type = 0, size = static_cast<DWORD>(bufSize);
+  LONG rc = RegQueryValueExA(h, value, nullptr, &type, buf.data(), &size);
+  RegCloseKey(h);
+  if (rc != ERROR_SUCCESS || type != REG_BINARY) return false;
+  buf.resize(size);
+  return ParseShortString(buf, bufSize, text);
+}
+
+bool RegWriteShortString(HKEY key, const char *value, const std::string &text) {
+  std::vector<uint8_t> v = ShortStringValue(text);
+  return RegSetValueExA(key, value, 0, REG_BINARY, v.data(), static_cast<DWORD>(v.size())) ==
+         ERROR_SUCCESS;
+}
+
+bool RegKeyExists(HKEY root, const std::string &key) {
+  HKEY h;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+bool RegDeleteKeyTree(HKEY root, const std::string &key) {
+  HKEY h;
+  LONG rc = RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | KEY_WRITE, &h);
+  if (rc == ERROR_FILE_NOT_FOUND) return true;
+  if (rc != ERROR_SUCCESS) return false;
+  std::vector<std::string> subs;
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD len = sizeof name;
+    if (RegEnumKeyExA(h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subs.emplace_back(name, len);
+  }
+  RegCloseKey(h);
+  for (const std::string &s : subs) RegDeleteKeyTree(root, key + "\\" + s);
+  rc = RegDeleteKeyA(root, key.c_str());
+  return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+// --- DDE ----------------------------------------------------------------------------
+
+namespace {
+
+HDDEDATA CALLBACK DdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+  return nullptr;
+}
+
+const DWORD kDdeTimeoutMs = 5000;
+
+}  // namespace
+
+DdeClient::~DdeClient() {
+  if (conv_) DdeDisconnect(conv_);
+  if (inst_) DdeUninitialize(inst_);
+}
+
+bool DdeClient::Connect(const std::string &service, const std::string &topic) {
+  if (conv_) return true;
+  if (!inst_ && DdeInitializeA(&inst_, DdeCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+    inst_ = 0;
+    return false;
+  }
+  HSZ s = DdeCreateStringHandleA(inst_, service.c_str(), CP_WINANSI);
+  HSZ t = DdeCreateStringHandleA(inst_, topic.c_str(), CP_WINANSI);
+  if (s && t) conv_ = DdeConnect(inst_, s, t, nullptr);
+  if (s) DdeFreeStringHandle(inst_, s);
+  if (t) DdeFreeStringHandle(inst_, t);
+  return conv_ != nullptr;
+}
+
+bool DdeClient::Request(const std::string &item, std::string &answer) {
+  answer.clear();
+  if (!conv_) return false;
+  HSZ i = DdeCreateStringHandleA(inst_, item.c_str(), CP_WINANSI);
+  if (!i) return false;
+  DWORD result = 0;
+  HDDEDATA data = DdeClientTransaction(nullptr, 0, conv_, i, CF_TEXT, XTYP_REQUEST, kDdeTimeoutMs, &result);
+  DdeFreeStringHandle(inst_, i);
+  if (!data) return false;
+  DWORD size = DdeGetData(data, nullptr, 0, 0);
+  std::vector<char> buf(size + 1, '\0');
+  if (size > 0) DdeGetData(data, reinterpret_cast<LPBYTE>(buf.data()), size, 0);
+  DdeFreeDataHandle(data);
+  answer = buf.data();  // CF_TEXT ends at its first NUL
+  return true;
+}
+
+bool DdeClient::Execute(const std::string &macro) {
+  if (!conv_ || macro.empty() || macro.size() > kMaxMacro) return false;
+  std::vector<BYTE> text(macro.begin(), macro.end());
+  text.push_back(0);
+  DWORD result = 0;
+  // Waiting for each macro keeps their order and lets a later request see its effect.
+  HDDEDATA r = DdeClientTransaction(text.data(), static_cast<DWORD>(text.size()), conv_, nullptr, 0,
+                                    XTYP_EXECUTE, kDdeTimeoutMs, &result);
+  return r != nullptr;
+}

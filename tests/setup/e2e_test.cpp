@@ -1,0 +1,561 @@
+// End to end: the real setup.exe under Wine, with generated packages, a fake
+// Program Manager (fakedde) and the stand-in game (pegstub). The driver finds
+// pages and buttons by their control ids, answers message boxes through the
+// child runner and checks files, dates, registry values and DDE macros.
+#define _WIN32_WINNT 0x0600
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "childrun.h"
+#include "lzh.h"
+#include "pak_write.h"
+#include "resource.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string Env(const char *name) {
+  const char *v = getenv(name);
+  std::string s = v ? v : "";
+  for (char &c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+bool WriteBytes(const std::string &path, const Bytes &data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
+bool ReadBytes(const std::string &path, Bytes &data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::string ReadText(const std::string &path) {
+  Bytes b;
+  ReadBytes(path, b);
+  return std::string(b.begin(), b.end());
+}
+
+bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveTree(const std::string &dir) {
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = dir + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryA(dir.c_str());
+}
+
+std::vector<std::string> ListDir(const std::string &dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = fd.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool WaitFor(const std::function<bool()> &done, unsigned ms) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(50))
+    if (done()) return true;
+  return done();
+}
+
+uint32_t FileDosTime(const std::string &path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  FILETIME utc, local;
+  WORD date = 0, time = 0;
+  if (GetFileTime(h, nullptr, nullptr, &utc) && FileTimeToLocalFileTime(&utc, &local))
+    FileTimeToDosDateTime(&local, &date, &time);
+  CloseHandle(h);
+  return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+// Registry short strings as the installer writes them.
+bool RegShortString(HKEY root, const char *key, const char *value, std::string &text) {
+  BYTE buf[512];
+  DWORD size = sizeof buf, type = 0;
+  if (RegGetValueA(root, key, value, RRF_RT_ANY, &type, buf, &size) != ERROR_SUCCESS) return false;
+  if (type != REG_BINARY || size == 0 || buf[0] != size - 1) return false;
+  text.assign(reinterpret_cast<char *>(buf) + 1, buf[0]);
+  return true;
+}
+
+void SetRegShortString(HKEY key, const char *value, const std::string &text) {
+  std::string v = std::string(1, static_cast<char>(text.size())) + text;
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, value, 0, REG_BINARY, reinterpret_cast<const BYTE *>(v.data()),
+                                          static_cast<DWORD>(v.size())));
+}
+
+bool KeyExists(HKEY root, const char *key) {
+  HKEY h;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+Bytes Random(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto &x : b) x = static_cast<uint8_t>(rng() % 5 == 0 ? rng() : 'a' + rng() % 4);
+  return b;
+}
+
+// The running setup.exe, driven from the test thread while the child runner
+// answers its message boxes on another.
+class SetupRun {
+ public:
+  SetupRun(const std::string &exe, const std::string &dir, int answer) {
+    thread_ = std::thread([=] { result_ = RunChild("\"" + exe + "\"", dir, 60000, answer); });
+  }
+  ~SetupRun() {
+    if (thread_.joinable()) thread_.join();
+  }
+  ChildResult Finish() {
+    thread_.join();
+    return result_;
+  }
+  bool FindForm() {
+    return WaitFor([&] {
+      form_ = FindWindowA(SETUP_FORM_CLASS, "Pegquest Setup Program");
+      return form_ && IsWindowVisible(form_);
+    }, 30000);
+  }
+  HWND Sheet(int id) const { return GetDlgItem(form_, id); }
+  HWND Control(int sheet, int id) const { return GetDlgItem(Sheet(sheet), id); }
+  int TabCount() const {
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(GetDlgItem(form_, IDC_PAGES), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+    return static_cast<int>(n);
+  }
+  bool Visible(int sheet) const { return IsWindowVisible(Sheet(sheet)) != 0; }
+  bool WaitVisible(int sheet, unsigned ms = 30000) const {
+    return WaitFor([&] { return Visible(sheet); }, ms);
+  }
+  void Click(int sheet, int id) {
+    PostMessageA(Sheet(sheet), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Control(sheet, id)));
+  }
+  void SetText(int sheet, int id, const std::string &text) {
+    DWORD_PTR r;
+    SendMessageTimeoutA(Control(sheet, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, &r);
+  }
+  std::string Text(int sheet, int id) const {
+    char buf[1024] = "";
+    DWORD_PTR r;
+    SendMessageTimeoutA(Control(sheet, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
+                        SMTO_ABORTIFHUNG, 5000, &r);
+    return buf;
+  }
+  int ComboCount(int sheet, int id) const {
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(Control(sheet, id), CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+    return static_cast<int>(n);
+  }
+
+ private:
+  std::thread thread_;
+  ChildResult result_;
+  HWND form_ = nullptr;
+};
+
+class SetupE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setupExe_ = Env("KX_SETUP_EXE");
+    ASSERT_FALSE(setupExe_.empty());
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = Env("KX_SETUP_WORK") + "\\" + info->name();
+    RemoveTree(dir_);
+    CreateDirectoryA(Env("KX_SETUP_WORK").c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
+    ASSERT_TRUE(CopyFileA(setupExe_.c_str(), (dir_ + "\\setup.exe").c_str(), FALSE));
+    inst_ = dir_ + "\\inst\\Games\\Pegquest";
+    CleanRegistry();
+    // a service name no Program Manager answers, unless a test starts the fake
+    SetEnvironmentVariableA("PEGSETUP_DDE_SERVICE", "KXNOSUCHSERVICE");
+    ASSERT_TRUE(ReadBytes(Env("KX_PEGSTUB_EXE"), stub_));
+  }
+  void TearDown() override {
+    if (fake_.hProcess) {
+      TerminateProcess(fake_.hProcess, 0);
+      WaitForSingleObject(fake_.hProcess, 5000);
+      CloseHandle(fake_.hProcess);
+      CloseHandle(fake_.hThread);
+    }
+    CleanRegistry();
+  }
+  static void CleanRegistry() {
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\QZ");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\QZ");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QZ");
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QZ");
+  }
+
+  pakmake::PakContents Package(const std::string &version) {
+    pakmake::PakContents s;
+    s.title = "Pegquest\r\n";
+    s.version = version;
+    s.extraFields = true;
+    s.files.resize(3);
+    s.files[0].name = "Pegqust.exe";
+    s.files[0].data = stub_;
+    s.files[0].dosTime = pakmake::DosTime(1997, 3, 14, 15, 9, 26);
+    s.files[0].extra = {7, 7, 7};
+    s.files[1].name = "Pegqust.hlp";
+    s.files[1].data = Random(40000, 11);
+    s.files[1].dosTime = pakmake::DosTime(1997, 3, 1, 8, 0, 0);
+    s.files[2].name = "levels\\one.dat";
+    s.files[2].data = Random(120000, 12);
+    s.files[2].dosTime = pakmake::DosTime(1998, 12, 24, 18, 30, 2);
+    s.dataOrder = {2, 0, 1};
+    return s;
+  }
+  void WritePackage(const pakmake::PakContents &s) {
+    ASSERT_TRUE(WriteBytes(dir_ + "\\Pegqust.pak", pakmake::WritePak(s)));
+  }
+
+  // Starts the fake Program Manager under a service name of this run.
+  void StartFakeDde(const std::string &script) {
+    service_ = "KXSETUPTEST" + std::to_string(GetCurrentProcessId());
+    std::string scriptPath = dir_ + "\\dde-script.txt", log = dir_ + "\\dde.log";
+    ASSERT_TRUE(WriteBytes(scriptPath, Bytes(script.begin(), script.end())));
+    std::string cmd = "\"" + Env("KX_FAKEDDE_EXE") + "\" " + service_ + " \"" + scriptPath + "\" \"" + log + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &fake_));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("ready") != std::string::npos; }, 20000));
+    SetEnvironmentVariableA("PEGSETUP_DDE_SERVICE", service_.c_str());
+  }
+  std::vector<std::string> DdeLog() {
+    std::vector<std::string> lines;
+    std::string text = ReadText(dir_ + "\\dde.log");
+    size_t start = 0, nl;
+    while ((nl = text.find('\n', start)) != std::string::npos) {
+      std::string line = text.substr(start, nl - start);
+      if (line != "ready") lines.push_back(line);
+      start = nl + 1;
+    }
+    return lines;
+  }
+
+  // A copy installed earlier: registry record and program file.
+  void InstalledCopy(const std::string &version, const std::string &group) {
+    ASSERT_EQ(0, SHCreateDirectoryExA(nullptr, inst_.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(inst_ + "\\Pegqust.exe", Bytes{'o', 'l', 'd'}));
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    SetRegShortString(key, "Version", version);
+    SetRegShortString(key, "InstallDir", inst_);
+    SetRegShortString(key, "InstallGroup", group);
+    RegCloseKey(key);
+    for (const char *sub : {"Software\\QZ\\Pegquest\\GameSettings", "Software\\QZ\\Pegquest\\SavedGame"}) {
+      ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                               &key, nullptr));
+      SetRegShortString(key, "Level", "12");
+      RegCloseKey(key);
+    }
+  }
+
+  void ExpectInstalledFiles(const pakmake::PakContents &s) {
+    for (const pakmake::PakFile &f : s.files) {
+      Bytes got;
+      std::string path = inst_ + "\\" + f.name;
+      ASSERT_TRUE(ReadBytes(path, got)) << path;
+      EXPECT_TRUE(got == f.data) << path;
+      EXPECT_EQ(f.dosTime, FileDosTime(path)) << path;
+    }
+    // nothing else, no temporary files
+    EXPECT_EQ((std::vector<std::string>{"Pegqust.exe", "Pegqust.hlp", "levels"}).size(), ListDir(inst_).size());
+    EXPECT_EQ(std::vector<std::string>{"one.dat"}, ListDir(inst_ + "\\levels"));
+  }
+
+  std::string setupExe_, dir_, inst_, service_;
+  Bytes stub_;
+  PROCESS_INFORMATION fake_ = {};
+};
+
+}  // namespace
+
+TEST_F(SetupE2E, FreshInstallThenRun) {
+  pakmake::PakContents pak = Package("1.5");
+  WritePackage(pak);
+  StartFakeDde("Groups\tAccessories\\r\\nGames\\r\\nMain\\r\\n\n");
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+  ASSERT_TRUE(run.FindForm());
+  EXPECT_EQ(2, run.TabCount());
+  EXPECT_TRUE(run.Visible(IDD_WELCOME));
+  EXPECT_EQ(std::to_string((stub_.size() + 40000 + 120000) / 1024) + " kB",
+            run.Text(IDD_INSTALL, IDC_LABELSPACENEEDED));
+  EXPECT_EQ(3, run.ComboCount(IDD_INSTALL, IDC_COMBOPROGRAMGROUP));
+  EXPECT_EQ("Games", run.Text(IDD_INSTALL, IDC_COMBOPROGRAMGROUP));
+  run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+  run.Click(IDD_WELCOME, IDC_NOWBTN1);
+  ASSERT_TRUE(run.WaitVisible(IDD_FINISHED));
+  EXPECT_EQ(1, run.TabCount());
+
+  ExpectInstalledFiles(pak);
+  std::string text;
+  EXPECT_TRUE(RegShortString(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest", "Version", text));
+  EXPECT_EQ("1.5", text);
+  EXPECT_TRUE(RegShortString(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest", "InstallDir", text));
+  EXPECT_EQ(inst_ + "\\", text);
+  EXPECT_TRUE(RegShortString(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest", "InstallGroup", text));
+  EXPECT_EQ("Games", text);
+  EXPECT_EQ((std::vector<std::string>{
+                "request Groups",
+                "execute [CreateGroup(\"Games\")]",
+                "execute [AddItem(\"" + inst_ + "\\Pegqust.exe\",\"Pegquest\")]",
+            }),
+            DdeLog());
+
+  run.Click(IDD_FINISHED, IDC_RUNBTN);
+  ChildResult r = run.Finish();
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_TRUE(r.boxes.empty());
+  std::string log;
+  ASSERT_TRUE(WaitFor([&] { return !(log = ReadText(inst_ + "\\pegstub.log")).empty(); }, 20000));
+  EXPECT_NE(std::string::npos, log.find("cmdline=\"" + inst_ + "\\Pegqust.exe\"\r\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("show=1\r\n")) << log;
+  size_t cwd = log.find("cwd=");
+  ASSERT_NE(std::string::npos, cwd);
+  std::string dirSeen = log.substr(cwd + 4, log.find('\r', cwd) - cwd - 4);
+  if (!dirSeen.empty() && dirSeen.back() == '\\') dirSeen.pop_back();
+  EXPECT_EQ(0, lstrcmpiA(inst_.c_str(), dirSeen.c_str())) << dirSeen;
+}
+
+TEST_F(SetupE2E, UpdateKeepsTheRecordedGroupAndTouchesNoGroup) {
+  InstalledCopy("1.0", "My Games");
+  pakmake::PakContents pak = Package("2.0");
+  WritePackage(pak);
+  StartFakeDde("Groups\tMy Games\\r\\n\n");
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+  ASSERT_TRUE(run.FindForm());
+  EXPECT_EQ(2, run.TabCount());
+  EXPECT_TRUE(run.Visible(IDD_UPDATE));
+  EXPECT_EQ("1.0", run.Text(IDD_UPDATE, IDC_LABELOLDVERSION));
+  EXPECT_EQ("2.0", run.Text(IDD_UPDATE, IDC_LABELINSTALLVERSION));
+  run.Click(IDD_UPDATE, IDC_UPDATEBTN);
+  ASSERT_TRUE(run.WaitVisible(IDD_FINISHED));
+  run.Click(IDD_FINISHED, IDC_QUITBTN);
+  ChildResult r = run.Finish();
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_TRUE(r.boxes.empty());
+  ExpectInstalledFiles(pak);
+  std::string text;
+  EXPECT_TRUE(RegShortString(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest", "Version", text));
+  EXPECT_EQ("2.0", text);
+  EXPECT_TRUE(RegShortString(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest", "InstallGroup", text));
+  EXPECT_EQ("My Games", text);
+  EXPECT_EQ(std::vector<std::string>{"request Groups"}, DdeLog());
+}
+
+TEST_F(SetupE2E, SameVersionShowsOnlyUninstall) {
+  InstalledCopy("2.0", "Games");
+  WritePackage(Package("2.0"));
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+  ASSERT_TRUE(run.FindForm());
+  EXPECT_EQ(1, run.TabCount());
+  EXPECT_TRUE(run.Visible(IDD_UNINSTALL));
+  run.Click(IDD_UNINSTALL, IDC_CANCELBTN4);
+  EXPECT_EQ(0u, run.Finish().exitCode);
+}
+
+TEST_F(SetupE2E, UninstallRemovesFilesKeysAndTheEmptyGroup) {
+  InstalledCopy("2.0", "My Games");
+  pakmake::PakContents pak = Package("2.0");
+  WritePackage(pak);
+  ASSERT_TRUE(WriteBytes(inst_ + "\\Pegqust.hlp", Bytes{'h'}));
+  ASSERT_TRUE(CreateDirectoryA((inst_ + "\\levels").c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(inst_ + "\\levels\\one.dat", Bytes{'l'}));
+  StartFakeDde("Groups\tMy Games\\r\\n\nMy Games\tMy Games,1,0\\r\\n\n");
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDYES);
+  ASSERT_TRUE(run.FindForm());
+  run.Click(IDD_UNINSTALL, IDC_UNINSTALLBTN);
+  ChildResult r = run.Finish();
+  EXPECT_EQ(0u, r.exitCode);
+  ASSERT_EQ(2u, r.boxes.size());
+  EXPECT_EQ("You must have accidentically pressed that button...", r.boxes[0].title);
+  EXPECT_EQ("Are you absolutely sure you wish to uninstall Pegquest?", r.boxes[0].text);
+  EXPECT_EQ("Uninstall complete", r.boxes[1].title);
+  EXPECT_EQ("Pegquest has been uninstalled.\rHave a nice day.", r.boxes[1].text);
+  EXPECT_FALSE(Exists(inst_));
+  EXPECT_TRUE(Exists(dir_ + "\\inst\\Games"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest"));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\QZ\\Pegquest"));
+  EXPECT_EQ((std::vector<std::string>{
+                "request Groups",
+                "execute [ShowGroup(\"My Games\",1)]",
+                "execute [DeleteItem(\"Pegquest\")]",
+                "request My Games",
+                "execute [DeleteGroup(\"My Games\")]",
+            }),
+            DdeLog());
+}
+
+TEST_F(SetupE2E, UninstallKeepsAGroupWithItemsAndReportsWhatStays) {
+  InstalledCopy("1.0", "Games");
+  // no package: uninstall only
+  ASSERT_TRUE(WriteBytes(inst_ + "\\mysave.sav", Bytes{'s'}));
+  StartFakeDde("Groups\tGames\\r\\n\nGames\tGames,2,0\\r\\n\"Chess\",\"c.exe\",,0,0,0\\r\\n\n");
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDYES);
+  ASSERT_TRUE(run.FindForm());
+  EXPECT_EQ(1, run.TabCount());
+  EXPECT_TRUE(run.Visible(IDD_UNINSTALL));
+  run.Click(IDD_UNINSTALL, IDC_UNINSTALLBTN);
+  ChildResult r = run.Finish();
+  EXPECT_EQ(0u, r.exitCode);
+  ASSERT_EQ(2u, r.boxes.size());
+  EXPECT_EQ("Pegquest has been uninstalled, but these could not be removed:\r" + inst_ + "\\", r.boxes[1].text);
+  EXPECT_FALSE(Exists(inst_ + "\\Pegqust.exe"));
+  EXPECT_TRUE(Exists(inst_ + "\\mysave.sav"));
+  std::vector<std::string> log = DdeLog();
+  ASSERT_EQ(4u, log.size());
+  EXPECT_EQ("request Games", log[3]);
+}
+
+TEST_F(SetupE2E, CrcErrorLeavesNoFileOfTheEntryAndNoRecord) {
+  pakmake::PakContents pak = Package("1.0");
+  pak.files[2].packedCrc = 12345;  // levels\one.dat, the last entry
+  WritePackage(pak);
+  StartFakeDde("Groups\tGames\\r\\n\n");
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+  ASSERT_TRUE(run.FindForm());
+  run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+  run.Click(IDD_INSTALL, IDC_NOWBTN2);
+  // the error box is answered; the busy page stays
+  ASSERT_TRUE(WaitFor([&] { return run.Text(IDD_BUSY, IDC_LABELBUSY) == "Decompressing one.dat..."; }, 30000));
+  Sleep(1500);
+  EXPECT_TRUE(run.Visible(IDD_BUSY));
+  run.Click(IDD_WELCOME, IDC_CANCELBTN1);
+  ChildResult r = run.Finish();
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
+  EXPECT_EQ("CRC error in PAK file\rPlease obtain the original file.", r.boxes[0].text);
+  EXPECT_TRUE(Exists(inst_ + "\\Pegqust.exe"));
+  EXPECT_TRUE(Exists(inst_ + "\\Pegqust.hlp"));
+  EXPECT_EQ(std::vector<std::string>{}, ListDir(inst_ + "\\levels"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest"));
+  EXPECT_EQ(std::vector<std::string>{"request Groups"}, DdeLog());
+}
+
+TEST_F(SetupE2E, BrokenPackagesEndTheSetupAndLeaveNothing) {
+  struct Case {
+    const char *what;
+    std::function<void(pakmake::PakContents &)> change;
+    bool writePackage;
+    std::string box;
+  } cases[] = {
+      {"wrong magic", [](pakmake::PakContents &s) { s.magic = "QZPAQ"; }, true, "PAK file corrupt."},
+      {"zip-slip name", [](pakmake::PakContents &s) { s.files[1].name = "..\\..\\evil.txt"; }, true, "PAK file corrupt."},
+      {"drive name", [](pakmake::PakContents &s) { s.files[1].name = "d:\\evil.txt"; }, true, "PAK file corrupt."},
+      {"device name", [](pakmake::PakContents &s) { s.files[1].name = "levels\\aux.txt"; }, true, "PAK file corrupt."},
+      {"truncated directory", [](pakmake::PakContents &s) { s.count = 40; }, true, "PAK file corrupt."},
+      {"other title", [](pakmake::PakContents &s) { s.title = "Pegquest 2"; }, true, "File Pegqust.pak is corrupt"},
+      {"no package", [](pakmake::PakContents &) {}, false, "File Pegqust.pak not found"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA((dir_ + "\\Pegqust.pak").c_str());
+    pakmake::PakContents pak = Package("1.0");
+    c.change(pak);
+    if (c.writePackage) {
+      Bytes bytes = pakmake::WritePak(pak);
+      if (pak.count) bytes.resize(200);  // the directory ends early
+      ASSERT_TRUE(WriteBytes(dir_ + "\\Pegqust.pak", bytes));
+    }
+    ChildResult r = RunChild("\"" + dir_ + "\\setup.exe\"", dir_, 30000, IDOK);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(1u, r.exitCode);
+    ASSERT_EQ(1u, r.boxes.size());
+    EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
+    EXPECT_EQ(c.box, r.boxes[0].text);
+    std::vector<std::string> left = ListDir(dir_);
+    EXPECT_EQ(c.writePackage ? 2u : 1u, left.size());
+    EXPECT_FALSE(Exists(dir_ + "\\evil.txt"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest"));
+  }
+}
+
+TEST_F(SetupE2E, UnsafeGroupNameIsRefusedBeforeAnythingIsWritten) {
+  WritePackage(Package("1.0"));
+  StartFakeDde("Groups\tGames\\r\\n\n");
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+  ASSERT_TRUE(run.FindForm());
+  run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+  run.SetText(IDD_INSTALL, IDC_COMBOPROGRAMGROUP, "Games\")][ExitProgman(0)][(\"");
+  run.Click(IDD_INSTALL, IDC_NOWBTN2);
+  Sleep(3000);
+  EXPECT_TRUE(run.Visible(IDD_WELCOME));
+  run.Click(IDD_WELCOME, IDC_CANCELBTN1);
+  ChildResult r = run.Finish();
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_NE(std::string::npos, r.boxes[0].text.find("Program Manager cannot take")) << r.boxes[0].text;
+  EXPECT_FALSE(Exists(inst_));
+  EXPECT_EQ(std::vector<std::string>{"request Groups"}, DdeLog());
+}
+
+// Wine's own Program Manager server turns the group into a Start Menu folder.
+TEST_F(SetupE2E, WineProgmanGetsTheGroupAndItem) {
+  SetEnvironmentVariableA("PEGSETUP_DDE_SERVICE", nullptr);
+  WritePackage(Package("1.0"));
+  char programs[MAX_PATH];
+  ASSERT_EQ(S_OK, SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, 0, programs));
+  std::string folder = std::string(programs) + "\\Pegquest Smoke";
+  RemoveTree(folder);
+  SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+  ASSERT_TRUE(run.FindForm());
+  run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+  run.SetText(IDD_INSTALL, IDC_COMBOPROGRAMGROUP, "Pegquest Smoke");
+  run.Click(IDD_INSTALL, IDC_NOWBTN2);
+  ASSERT_TRUE(run.WaitVisible(IDD_FINISHED));
+  run.Click(IDD_FINISHED, IDC_QUITBTN);
+  EXPECT_EQ(0u, run.Finish().exitCode);
+  EXPECT_TRUE(Exists(folder)) << folder;
+  EXPECT_TRUE(Exists(folder + "\\Pegquest.lnk")) << folder;
+  // Wine shows the new group in a folder window; close it
+  WaitFor([] {
+    HWND w = FindWindowA(nullptr, "Pegquest Smoke");
+    if (w) PostMessageA(w, WM_CLOSE, 0, 0);
+    return w != nullptr;
+  }, 3000);
+  RemoveTree(folder);
+}

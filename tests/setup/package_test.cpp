@@ -1,0 +1,369 @@
+// Package directory walk and extraction against packages from the test packer,
+// with an in-memory package and target directory.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "package.h"
+#include "lzh_encode.h"
+#include "pak_write.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class MemSource : public PakSource {
+ public:
+  explicit MemSource(Bytes data) : data_(std::move(data)) {}
+  void Seek(uint32_t position) override { pos_ = position; }
+  size_t Read(void *buf, size_t n) override {
+    if (failAfter_ >= 0 && reads_ >= failAfter_) throw PakError("Read error 21");
+    ++reads_;
+    if (pos_ >= data_.size()) return 0;
+    size_t k = std::min(n, data_.size() - pos_);
+    std::copy(data_.begin() + pos_, data_.begin() + pos_ + k, static_cast<uint8_t *>(buf));
+    pos_ += k;
+    return k;
+  }
+  int failAfter_ = -1;
+  int reads_ = 0;
+
+ private:
+  Bytes data_;
+  size_t pos_ = 0;
+};
+
+// A target directory: committed files, the temporary file being written, and
+// the calls that matter for cleaning up.
+class MemOutput : public PakOutput {
+ public:
+  bool Inside(const std::string &name) override { return outside.count(name) == 0; }
+  void Begin(const std::string &name) override {
+    EXPECT_FALSE(open);
+    open = true;
+    current = name;
+    temp.clear();
+  }
+  void Write(const void *data, size_t n) override {
+    if (diskFull >= 0 && temp.size() + n > static_cast<size_t>(diskFull))
+      throw PakError("Disk full");
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    temp.insert(temp.end(), p, p + n);
+  }
+  void Commit(uint32_t dosTime) override {
+    files[current] = temp;
+    dates[current] = dosTime;
+    open = false;
+  }
+  void Abort() noexcept override {
+    ++aborts;
+    open = false;
+    temp.clear();
+  }
+  std::set<std::string> outside;
+  std::map<std::string, Bytes> files;
+  std::map<std::string, uint32_t> dates;
+  Bytes temp;
+  std::string current;
+  bool open = false;
+  int aborts = 0;
+  long diskFull = -1;
+};
+
+Bytes RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (auto &x : b) x = static_cast<uint8_t>(rng() % 7 == 0 ? rng() : 'a' + rng() % 3);
+  return b;
+}
+
+pakmake::PakContents ThreeFiles() {
+  pakmake::PakContents s;
+  s.version = "2.1";
+  s.files.resize(3);
+  s.files[0].name = "Pegqust.exe";
+  s.files[0].data = RandomBytes(70000, 1);
+  s.files[0].dosTime = pakmake::DosTime(1996, 5, 4, 12, 30, 10);
+  s.files[1].name = "Pegqust.hlp";
+  s.files[1].data = RandomBytes(3000, 2);
+  s.files[2].name = "levels\\one.dat";
+  s.files[2].data = RandomBytes(100, 3);
+  s.files[2].dosTime = pakmake::DosTime(2001, 12, 31, 23, 59, 58);
+  return s;
+}
+
+PakInfo Read(const pakmake::PakContents &pak) {
+  MemSource src(pakmake::WritePak(pak));
+  return ReadPackage(src);
+}
+
+struct Extraction {
+  MemOutput out;
+  std::vector<std::string> entries;
+  uint64_t written = 0;
+  std::string error;
+};
+
+void Extract(const Bytes &pak, Extraction &x, MemSource *custom = nullptr) {
+  MemSource plain(pak);
+  MemSource &src = custom ? *custom : plain;
+  PakInfo info = ReadPackage(src);
+  ASSERT_EQ(PakStatus::kOk, info.status);
+  TLZHCompressor lzh;
+  lzh.SetReadBufSize(32768);
+  lzh.SetWriteBufSize(32768);
+  PakProgress progress;
+  progress.entry = [&](const std::string &name) { x.entries.push_back(name); };
+  progress.written = [&](uint32_t n) { x.written += n; };
+  try {
+    ExtractPackage(src, info, x.out, lzh, progress);
+  } catch (const PakError &e) {
+    x.error = e.what();
+  }
+}
+
+}  // namespace
+
+TEST(PakHeader, TitleAndVersionForms) {
+  struct Case {
+    const char *what;
+    std::string title, version;
+    PakStatus status;
+  } cases[] = {
+      {"plain", "Pegquest", "1.0", PakStatus::kOk},
+      {"title ended by CR LF", "Pegquest\r\n", "1.0", PakStatus::kOk},
+      {"lone line feed cuts two characters", "Pegquest\n", "1.0", PakStatus::kWrongTitle},
+      {"other case", "pegquest", "1.0", PakStatus::kWrongTitle},
+      {"other game", "Pegquest 2", "1.0", PakStatus::kWrongTitle},
+      {"empty title", "", "1.0", PakStatus::kWrongTitle},
+      {"title of one line feed", "\n", "1.0", PakStatus::kCorrupt},
+      {"title of 33", "Pegquest" + std::string(23, ' ') + "\r\n", "1.0", PakStatus::kWrongTitle},
+      {"title of 34", "Pegquest" + std::string(24, ' ') + "\r\n", "1.0", PakStatus::kCorrupt},
+      {"version of 32", "Pegquest", std::string(32, '9'), PakStatus::kOk},
+      {"version of 33", "Pegquest", std::string(33, '9'), PakStatus::kCorrupt},
+      {"empty version", "Pegquest", "", PakStatus::kOk},
+  };
+  for (const Case &c : cases) {
+    pakmake::PakContents s = ThreeFiles();
+    s.title = c.title;
+    s.version = c.version;
+    PakInfo info = Read(s);
+    EXPECT_EQ(c.status, info.status) << c.what;
+    if (c.status == PakStatus::kOk) {
+      EXPECT_EQ(c.version, info.version) << c.what;
+    }
+  }
+}
+
+TEST(PakHeader, MagicUnusedBytesAndTruncation) {
+  pakmake::PakContents s = ThreeFiles();
+  s.unused = "zz";
+  EXPECT_EQ(PakStatus::kOk, Read(s).status);
+  s.magic = "QZPAX";
+  EXPECT_EQ(PakStatus::kCorrupt, Read(s).status);
+  Bytes whole = pakmake::WritePak(ThreeFiles());
+  // Cut anywhere inside header or directory: a corrupt package, never a crash.
+  PakInfo full;
+  {
+    MemSource src(whole);
+    full = ReadPackage(src);
+  }
+  size_t dirEnd = whole.size() - 70000;  // the data areas are at least this long
+  for (size_t cut = 0; cut < 120 && cut < dirEnd; ++cut) {
+    MemSource src(Bytes(whole.begin(), whole.begin() + cut));
+    EXPECT_EQ(PakStatus::kCorrupt, ReadPackage(src).status) << cut;
+  }
+  MemSource failing(whole);
+  failing.failAfter_ = 3;
+  EXPECT_EQ(PakStatus::kCorrupt, ReadPackage(failing).status);
+}
+
+TEST(PakHeader, DirectoryCountExtraFieldsAndTotal) {
+  pakmake::PakContents s = ThreeFiles();
+  PakInfo info = Read(s);
+  ASSERT_EQ(PakStatus::kOk, info.status);
+  EXPECT_EQ(73100u, info.totalSize);
+  EXPECT_EQ(16u + 8 + 3, info.dirOffset);
+  ASSERT_EQ(3u, info.entries.size());
+  EXPECT_EQ("levels\\one.dat", info.entries[2].name);
+  EXPECT_FALSE(info.extraFields);
+
+  s.extraFields = true;
+  s.files[0].extra = {1, 2, 3, 4, 5};  // skipped, never read
+  info = Read(s);
+  ASSERT_EQ(PakStatus::kOk, info.status);
+  EXPECT_TRUE(info.extraFields);
+  EXPECT_EQ(73100u, info.totalSize);
+  EXPECT_EQ(s.files[1].dosTime, info.entries[1].dosTime);
+
+  for (int32_t n : {0, -1, -2147483647 - 1}) {
+    s.count = n;
+    info = Read(s);
+    EXPECT_EQ(PakStatus::kOk, info.status) << n;
+    EXPECT_EQ(0u, info.totalSize) << n;
+    EXPECT_TRUE(info.entries.empty()) << n;
+  }
+  s.count = 2147483647;  // more entries than the file holds
+  EXPECT_EQ(PakStatus::kCorrupt, Read(s).status);
+}
+
+TEST(PakHeader, TotalSizeDoesNotWrap) {
+  pakmake::PakContents s;
+  for (int i = 0; i < 3; ++i) {
+    pakmake::PakFile f;
+    f.name = "f" + std::to_string(i);
+    f.size = 0xF0000000u;
+    s.files.push_back(f);
+  }
+  PakInfo info = Read(s);
+  ASSERT_EQ(PakStatus::kOk, info.status);
+  EXPECT_EQ(3ull * 0xF0000000u, info.totalSize);
+}
+
+TEST(PakNames, RefusedAndAccepted) {
+  const char *refused[] = {
+      "", "\\Pegqust.exe", "/Pegqust.exe", "C:Pegqust.exe", "C:\\Windows\\x.dll", "..\\x",
+      "a\\..\\..\\x", "a/../x", "..", ".", "a\\.\\b", "a\\\\b", "a\\", "a/", "dir.\\x", "x.",
+      "x ", "dir \\x", "a:b", "a\x01z", "tab\there", "CON", "con", "NUL.txt", "aux.dat",
+      "Prn", "COM1", "com9.log", "LPT1", "lpt5.x.y", "dir\\CON\\x", "COM1 .txt",
+      "\\\\server\\share\\x", "\\\\?\\C:\\x",
+  };
+  for (const char *n : refused) EXPECT_FALSE(PakNameIsSafe(n)) << n;
+  const char *accepted[] = {
+      "Pegqust.exe", "levels\\one.dat", "levels/one.dat", "a b\\c d.txt", ".hidden", "x..y",
+      "COM10", "COM0", "CONSOLE.txt", "LPT", "nul_file", "...x",
+  };
+  for (const char *n : accepted) EXPECT_TRUE(PakNameIsSafe(n)) << n;
+}
+
+TEST(PakNames, ARefusedNameMakesThePackageCorrupt) {
+  for (const char *name : {"..\\evil.exe", "C:\\evil.exe", "\\evil.exe", "CON"}) {
+    pakmake::PakContents s = ThreeFiles();
+    s.files[2].name = name;
+    EXPECT_EQ(PakStatus::kCorrupt, Read(s).status) << name;
+  }
+}
+
+TEST(PakExtract, EveryEntryWithItsDateInDirectoryOrder) {
+  pakmake::PakContents s = ThreeFiles();
+  s.dataOrder = {2, 0, 1};
+  pakmake::PakFile empty;
+  empty.name = "empty.txt";
+  s.files.push_back(empty);
+  s.dataOrder.push_back(3);
+  Extraction x;
+  Extract(pakmake::WritePak(s), x);
+  EXPECT_EQ("", x.error);
+  EXPECT_EQ((std::vector<std::string>{"Pegqust.exe", "Pegqust.hlp", "one.dat", "empty.txt"}),
+            x.entries);
+  ASSERT_EQ(4u, x.out.files.size());
+  for (const pakmake::PakFile &f : s.files) {
+    EXPECT_EQ(f.data, x.out.files[f.name]) << f.name;
+    EXPECT_EQ(f.dosTime, x.out.dates[f.name]) << f.name;
+  }
+  EXPECT_EQ(73100u, x.written);
+  EXPECT_EQ(0, x.out.aborts);
+}
+
+TEST(PakExtract, EmptyEntryWithZeroCrcsPasses) {
+  pakmake::PakContents s;
+  pakmake::PakFile f;
+  f.name = "zero";
+  f.packed = Bytes();
+  f.crc = 0;
+  f.packedCrc = 0;
+  s.files.push_back(f);
+  Extraction x;
+  Extract(pakmake::WritePak(s), x);
+  EXPECT_EQ("", x.error);
+  EXPECT_TRUE(x.out.files.count("zero"));
+  EXPECT_TRUE(x.out.files["zero"].empty());
+}
+
+TEST(PakExtract, ChecksAndTheirMessages) {
+  Bytes good = pakmake::LzhEncode(ThreeFiles().files[1].data);
+  Bytes flipped = good;
+  flipped[flipped.size() / 2] ^= 0x10;
+  struct Case {
+    const char *what;
+    void (*change)(pakmake::PakFile &, const Bytes &flipped);
+    const char *message;
+  } cases[] = {
+      {"packed CRC", [](pakmake::PakFile &f, const Bytes &) { f.packedCrc = 1; }, kPakCrcMsg},
+      {"unpacked CRC", [](pakmake::PakFile &f, const Bytes &) { f.crc = 1; }, kDestCrcMsg},
+      // a damaged stream names the package even though the output is wrong too
+      {"damaged stream",
+       [](pakmake::PakFile &f, const Bytes &b) {
+         Bytes good = pakmake::LzhEncode(f.data);
+         f.packed = b;
+         f.packedCrc = Crc32(good.data(), good.size());
+       },
+       kPakCrcMsg},
+      // this damage makes the stream decode to more bytes than recorded
+      {"damaged stream with its packed CRC",
+       [](pakmake::PakFile &f, const Bytes &b) {
+         f.packed = b;
+         f.packedCrc = Crc32(b.data(), b.size());
+       },
+       kDestSizeMsg},
+      {"recorded size too small", [](pakmake::PakFile &f, const Bytes &) { f.size = 2999; }, kDestSizeMsg},
+      {"recorded size too large", [](pakmake::PakFile &f, const Bytes &) { f.size = 3001; }, kDestSizeMsg},
+      {"recorded size zero", [](pakmake::PakFile &f, const Bytes &) { f.size = 0; }, kDestSizeMsg},
+  };
+  for (const Case &c : cases) {
+    pakmake::PakContents s = ThreeFiles();
+    c.change(s.files[1], flipped);
+    Extraction x;
+    Extract(pakmake::WritePak(s), x);
+    EXPECT_EQ(c.message, x.error) << c.what;
+    // the entry before stays, the failing one leaves nothing, the one behind is not touched
+    EXPECT_EQ(1u, x.out.files.count("Pegqust.exe")) << c.what;
+    EXPECT_EQ(0u, x.out.files.count("Pegqust.hlp")) << c.what;
+    EXPECT_EQ(0u, x.out.files.count("levels\\one.dat")) << c.what;
+    EXPECT_EQ(1, x.out.aborts) << c.what;
+  }
+}
+
+TEST(PakExtract, TruncatedPackageIsAPackageCrcError) {
+  pakmake::PakContents s = ThreeFiles();
+  Bytes pak = pakmake::WritePak(s);
+  pak.resize(pak.size() - 10);  // the last data area loses its end
+  Extraction x;
+  Extract(pak, x);
+  EXPECT_EQ(kPakCrcMsg, x.error);
+  EXPECT_EQ(2u, x.out.files.size());
+}
+
+TEST(PakExtract, ReadAndWriteFailuresAreReportedAsSuch) {
+  Bytes pak = pakmake::WritePak(ThreeFiles());
+  {
+    Extraction x;
+    x.out.diskFull = 40000;
+    Extract(pak, x);
+    EXPECT_EQ("Disk full", x.error);
+    EXPECT_TRUE(x.out.files.empty());
+    EXPECT_EQ(1, x.out.aborts);
+  }
+  {
+    Extraction x;
+    MemSource counter(pak);
+    ReadPackage(counter);
+    MemSource src(pak);
+    src.failAfter_ = counter.reads_ + 1;  // inside the first entry's data
+    Extract(pak, x, &src);
+    EXPECT_EQ("Read error 21", x.error);
+    EXPECT_TRUE(x.out.files.empty());
+  }
+}
+
+TEST(PakExtract, ANameOutsideTheTargetExtractsNothing) {
+  pakmake::PakContents s = ThreeFiles();
+  Extraction x;
+  x.out.outside.insert("levels\\one.dat");
+  Extract(pakmake::WritePak(s), x);
+  EXPECT_EQ(kPakCorruptMsg, x.error);
+  EXPECT_TRUE(x.out.files.empty());
+  EXPECT_TRUE(x.entries.empty());
+}

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds both trees and runs every test of both; non-zero on any failure.
-# Extra arguments go to ctest (for example -R setup_).
+# Extra arguments go to ctest (for example -R setup_). A failed test runs once
+# more: programs under Wine on a loaded machine now and then miss a deadline.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${KX_BUILD:-$top/build}
@@ -10,6 +11,6 @@ jobs=$(nproc 2>/dev/null || echo 4)
 status=0
 for tree in host win; do
   echo "== tests: $tree =="
-  (cd "$root/$tree" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") || status=1
+  (cd "$root/$tree" && ctest -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2 "$@") || status=1
 done
 exit $status

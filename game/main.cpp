@@ -4,23 +4,29 @@
 
 #include "bitmap_slots.h"
 #include "circprm.h"
+#include "cockpit.h"
 #include "data_files.h"
 #include "kx_arena.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
+#include "kx_input.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
 #include "language.h"
+#include "mappers.h"
+#include "race_calls.h"
+#include "race_hooks.h"
+#include "race_loop.h"
+#include "race_setup.h"
+#include "race_wiring.h"
 #include "shell.h"
 
 i16 F1_ExitApp, QuitDemanded, Code1, Code2, Code3, F1_NetworkPause;
-i16 RaceFinished = 1;
 KX_Bmap *F1_Offscreen;
 i16 SCREENWIDTH, SCREENTRUEWIDTH, SCREENHEIGHT;
 KX_Bmap *PauseBmapBack;
 
 void DebugMessage(const char *) {}
-void InitTimer() {}
 void OpenDATAFiles() {}
 
 void ComputeScreenDimensions() {
@@ -50,15 +56,9 @@ void F1_InitAll() {
   MountFonts();
   InitTimer();
   OpenDATAFiles();
-  // The parameter record part of the circuit parameters; the race set-up adds
-  // its tables and collision settings around it.
-  F1_LoadCircParams();
-  if (!CircPrm) {
-    KX_Error(0, "Error : 128");
-    KX_Exit(1);
-  }
-  MyAutoPlay = LoadDATA_Alloc_Ptr_AutoPlay("Auto", 128);
-  F1_LoadCars();
+  F1_InitCircParams();
+  F1_InitTables();
+  F1_InitCollisionDecors();
   MountAllGraphMessages();
 }
 
@@ -67,9 +67,12 @@ static void ReleaseBlock(void *block) {
 }
 
 void DisposAll() {
-  F1_ReleaseCars();
+  CloseCollisions();
+  StopTimer();
   ReleaseBlock(TheEdit);
   TheEdit = nullptr;
+  F1_ReleaseRendererTables();
+  F1_ReleaseTables();
   ReleaseBlock(MyAutoPlay);
   MyAutoPlay = nullptr;
   ReleaseBlock(CircPrm);
@@ -78,7 +81,8 @@ void DisposAll() {
   AllTime = nullptr;
   ReleaseBlock(TrajctTab);
   TrajctTab = nullptr;
-  ReleaseBitMapDATA();
+  TrajctRecords = 0;
+  F1_ReleaseRacePictures();
   ML_FreeMessage();
   for (int k = 0; k < kGraphMessages; ++k) {
     ReleaseBlock(GraphMessage[k]);
@@ -95,6 +99,7 @@ void F1_Exit() {
   DisposAll();
   if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
   KX_VideoMode(1);
+  KX_UninstallSpecialKey();
   KX_ShutDown();
   KX_Exit(0);
 }
@@ -108,9 +113,19 @@ void Error_Debug(const char *text) {
 
 int KX_Main(u32, u32) {
   KX_Startup(4540000, 0);
+  KX_InstallSpecialKey();
+  InitMULTIPLICATIONTables();
+  // The race's pictures, renderer and picture copy, plugged in before the
+  // start-up builds the renderer's tables through them.
+  F1_PlugRaceWiring();
+  F1_PlugCockpitHooks();
+  RenderRaceCalls.Error_Debug = Error_Debug;
   F1_InitAll();
   F1_InitSystemMenu();
-  F1_StandInScreen();
+  // Until the front end exists, one race set up from the parameter record;
+  // at its end the race loop's way back to the menu ends the game.
+  F1_SetUpStandInRace();
+  if (!F1_ExitApp) Boucle();
   F1_Exit();
   return 0;
 }

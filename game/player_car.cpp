@@ -416,12 +416,13 @@ void ReadDriverControls() {
   SteerHeld = 0;
   ThrottleLoad = Clamp(ThrottleLoad - 3 * MultForTime, 0, 100);
   u16 joy = F1_RaceHooks.ReadJoystick();
-  const u16 *keys = CircPrm ? CircPrm->keys : nullptr;
+  // Read through the packed record: its words need not be aligned.
+  const CircParamBlock *keys = CircPrm;
 
   if (MyNBRTours >= 0) {
-    if (SteerHeldBy(Sts_KEY_VOLANTG, kEntrySteerLeft, keys ? keys[CTL_LEFT] : 0, joy))
+    if (SteerHeldBy(Sts_KEY_VOLANTG, kEntrySteerLeft, keys ? keys->keys[CTL_LEFT] : 0, joy))
       Steer(-1, r, q, c);
-    if (SteerHeldBy(Sts_KEY_VOLANTD, kEntrySteerRight, keys ? keys[CTL_RIGHT] : 0, joy))
+    if (SteerHeldBy(Sts_KEY_VOLANTD, kEntrySteerRight, keys ? keys->keys[CTL_RIGHT] : 0, joy))
       Steer(1, r, q, c);
   }
   i32 limit = c == 0 ? 400 : q * q / 160 + std::abs(c) * 50 + (6 - std::abs(c)) * 16;
@@ -450,7 +451,7 @@ void ReadDriverControls() {
       else if (m == MODE_MOUSERIGHT)
         held = (F1_MouseButton & 2) != 0;
       else if (m == MODE_JOYSTICK)
-        held = keys && (joy & keys[CTL_ACCEL]) != 0;
+        held = keys && (joy & keys->keys[CTL_ACCEL]) != 0;
     }
   }
   bool automatic = BVParm == 1;

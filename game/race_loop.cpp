@@ -38,7 +38,7 @@ Shown shown;
 
 // Message ids and modes of the end of a race.
 enum : i16 { MSG_WINNER = 2, MSG_LOSER = 4, MSG_GAME_OVER = 9, MSG_TIME_UP = 21 };
-const i16 kCentred = 1, kScrolling = 2;
+const i16 kCentred = 1, kScrolling = 0;
 const i16 FX_BEEP = 27;
 const i32 kTimeUnit = 256 * 60;  // TimeExtend per second
 
@@ -290,6 +290,11 @@ void ProcessWaiting() {
 i16 WaitStatus() { return F1_WaitCounter == 0 ? 1 : 0; }
 
 i16 WaitRangeStatus(i32 low, i32 high) {
+  if (low > high) {
+    const i32 t = low;
+    low = high;
+    high = t;
+  }
   return F1_WaitCounter > low && F1_WaitCounter < high ? 1 : 0;
 }
 

@@ -121,24 +121,24 @@ void SetCollision(int table, i32 code, i32 limit) {
 }
 
 void LoadControls() {
-  const u16 *keys = CircPrm->keys;
+  // Read through the packed record: its words need not be aligned.
+  const CircParamBlock &prm = *CircPrm;
   static const i16 kSlots[kControls] = {3, 4, 5, 6, 7, 9, 10};
   KX_SetSpecialKey(1, 81, 27);
   KX_SetSpecialKey(2, 97, 49);
   KX_SetSpecialKey(11, 80, 80);
   KX_SetSpecialKey(12, 16, 16);
   for (int c = 0; c < kControls; ++c) {
-    int k = keys[c] & 0xFF;
+    int k = prm.keys[c] & 0xFF;
     KX_SetSpecialKey(kSlots[c], u8(tolower(k)), u8(toupper(k)));
   }
-  const u16 *m = CircPrm->modes;
-  Sts_KEY_RAPM = m[CTL_GEARDOWN];
-  Sts_KEY_RAPP = m[CTL_GEARUP];
-  Sts_KEY_CENTRAGE = m[CTL_CENTRE];
-  Sts_KEY_FREIN = m[CTL_BRAKE];
-  Sts_KEY_ACCL = m[CTL_ACCEL];
-  Sts_KEY_VOLANTD = m[CTL_RIGHT];
-  Sts_KEY_VOLANTG = m[CTL_LEFT];
+  Sts_KEY_RAPM = prm.modes[CTL_GEARDOWN];
+  Sts_KEY_RAPP = prm.modes[CTL_GEARUP];
+  Sts_KEY_CENTRAGE = prm.modes[CTL_CENTRE];
+  Sts_KEY_FREIN = prm.modes[CTL_BRAKE];
+  Sts_KEY_ACCL = prm.modes[CTL_ACCEL];
+  Sts_KEY_VOLANTD = prm.modes[CTL_RIGHT];
+  Sts_KEY_VOLANTG = prm.modes[CTL_LEFT];
 }
 
 template <typename V>

@@ -18,7 +18,7 @@ const i32 kCheckpointSeconds = 15360;  // TimeExtend units in a second
 // Message ids and display modes of the road's messages.
 enum : i16 { MSG_TIME_EXTENDED = 5, MSG_ONE = 6, MSG_LAP_RECORD = 7, MSG_GO = 8,
              MSG_FINAL_LAP = 10, MSG_THREE = 18, MSG_TWO = 20 };
-const i16 kCentred = 1, kScrolling = 2;
+const i16 kCentred = 1, kScrolling = 0;
 
 i16 countdownShown;
 

@@ -1,5 +1,6 @@
 // The game shell: program entry, window, main sequence, start-up and shutdown,
 // pause and resume of the world, and the small services every screen uses.
+// RaceFinished and InitTimer belong to the race loop (race_loop.h).
 #pragma once
 #include "kx_bmap.h"
 
@@ -7,7 +8,6 @@ extern i16 F1_ExitApp;       // 1: the game is to end
 extern i16 QuitDemanded;     // the quit question is open (until the next resume)
 extern i16 Code1, Code2, Code3;  // Space, Shift, Tab held
 extern i16 F1_NetworkPause;  // asks a running race for its pause screen
-extern i16 RaceFinished;     // 1 while no race runs (the race loop clears it)
 extern KX_Bmap *F1_Offscreen;
 extern i16 SCREENWIDTH, SCREENTRUEWIDTH, SCREENHEIGHT;
 extern KX_Bmap *PauseBmapBack;
@@ -19,7 +19,6 @@ void DisposAll();
 void MountFonts();
 void ComputeScreenDimensions();
 void MountAllGraphMessages();
-void InitTimer();
 void OpenDATAFiles();
 void DebugMessage(const char *text);
 void Error_Debug(const char *text);
@@ -28,6 +27,3 @@ void Error_Debug(const char *text);
 void F1_InitSystemMenu();
 void F1_RefreshSystemMenu();
 u32 GetVBLCounter();
-// Until the front end exists: shows the race data of the first circuit and
-// waits, pumping the window's messages, until the game is to end.
-void F1_StandInScreen();

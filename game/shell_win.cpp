@@ -1,9 +1,11 @@
 // The game's Windows side: program entry, the main window and its procedure,
 // window sizing, pause and resume of the world with the pause picture, the
-// quit question, the help item of the system menu and the hidden box.
+// quit question, the help item of the system menu, the hidden box, and the
+// race picture dump that tests ask for.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bitmap_slots.h"
@@ -12,11 +14,17 @@
 #include "ini.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
+#include "kx_input.h"
 #include "kx_lib.h"
 #include "kx_picture.h"
 #include "kx_sys_error.h"
 #include "kx_sys_graph.h"
+#include "kx_sys_input.h"
 #include "language.h"
+#include "picture_dump.h"
+#include "race_hooks.h"
+#include "race_loop.h"
+#include "race_wiring.h"
 #include "shell.h"
 #include "win_world.h"
 
@@ -75,7 +83,9 @@ static void WIN_RefreshScreen() {
   if (WIN_BackScreen && KX_Screen_Var)
     KX_BitMove(WIN_BackScreen, KX_Screen_Var, 0, 0, i16(WIN_BackScreen->width - 1),
                i16(WIN_BackScreen->height - 1), 0, 0, 0);
-  // The cockpit redraw (rev counter, RefreshGameArea) joins here with the race.
+  // The race picture is drawn straight to the window, not kept in the back
+  // buffer: a running race shows it again.
+  if (!RaceFinished) F1_RaceHooks.RefreshGameArea();
 }
 
 static void WIN_DisplayPauseMessage() {
@@ -110,6 +120,8 @@ void WIN_PauseWorld() {
   WIN_SetInactiveWorld();
   WIN_RestoreSysPalette();
   if (WinWorld.displayMode == 0) ShowWindow(MainWindow, SW_MINIMIZE);
+  WIN_ClearKeyMap();
+  WIN_ShowSysMouse();
   MessageProcess = 1;
 }
 
@@ -117,6 +129,7 @@ void WIN_ResumeWorld() {
   if (!WorldPaused()) return;
   if (IsIconic(MainWindow) && !F1_ExitApp) return;
   WIN_RefreshPauseMessage();
+  WIN_HideSysMouse();
   WIN_SetActiveWorld();
   SetFocus(MainWindow);
   ShowWindow(MainWindow, SW_SHOW);
@@ -127,6 +140,8 @@ void WIN_ResumeWorld() {
     QuitDemanded = 0;
   else
     F1_NetworkPause = 1;
+  // Time spent paused is no race time.
+  F1_RestartStopwatch();
 }
 
 static void WIN_ResizeWindow(WPARAM kind) {
@@ -262,16 +277,21 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
       KeyFlags(wParam, 1);
       if (Code1 && Code2 && Code3) OpenTravoneDialog(window);
-      // The library's key map takes the key here once the keyboard exists.
+      WIN_SetKeyMap(u16(wParam), 1);
       MessageProcess = 1;
       return 0;
     case WM_KEYUP:
       KeyFlags(wParam, 0);
+      WIN_SetKeyMap(u16(wParam), 0);
       MessageProcess = 1;
       return 0;
     case WM_CHAR:
+      WIN_PutKeyBuffer(u16(wParam));
       MessageProcess = 1;
       return 0;
+    case WM_SYSKEYDOWN:
+      WIN_ClearKeyMap();
+      break;
     case WM_SYSCOMMAND:
       if (wParam == kHelpItem) {
         OpenHelp(window);
@@ -292,6 +312,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+      WIN_ClickMouseEvent(message, u32(wParam));
+      MessageProcess = 1;
+      return 0;
     case MM_MCINOTIFY:
     case MM_WOM_DONE:
       MessageProcess = 1;
@@ -323,16 +346,49 @@ static HWND InitInstance(HINSTANCE instance) {
                        nullptr);
 }
 
-void F1_StandInScreen() {
-  // Circuit 0 and its race pictures, as a race would load them.
-  MountCircDATA(128);
-  MountBitMapDATA(0);
-  while (!F1_ExitApp) {
-    WIN_UpdateEvent();
-    if (!F1_ExitApp) WaitMessage();
+// ---- Picture dump for tests: after frame TRAVONE_DUMP_FRAME of the race the
+// render buffer (RACEBUF.PNG) and the back buffer of the screen (RACESCR.PNG)
+// are written with the world palette into the game's directory.
+
+static i32 DumpFrame;
+
+static bool DumpPath(const char *name, char *out, size_t size) {
+  int n = snprintf(out, size, "%s\\%s", GameDirectory, name);
+  return n > 0 && size_t(n) < size;
+}
+
+static void DumpRaceFrame(i32 frame) {
+  if (frame != DumpFrame) return;
+  PALETTEENTRY pe[256];
+  if (!WinWorld.palette || GetPaletteEntries(WinWorld.palette, 0, 256, pe) != 256) {
+    KX_Printf("Dump: no world palette\n");
+    return;
   }
-  F1_ReleaseCircData();
-  ReleaseBitMapDATA();
+  u8 rgb[768];
+  for (int i = 0; i < 256; ++i) {
+    rgb[3 * i] = pe[i].peRed;
+    rgb[3 * i + 1] = pe[i].peGreen;
+    rgb[3 * i + 2] = pe[i].peBlue;
+  }
+  char path[MAX_PATH], temp[MAX_PATH], done[MAX_PATH];
+  bool ok = DumpPath("RACEBUF.PNG", path, sizeof path) && DumpRenderBuffer(path, rgb, true);
+  // The screen picture appears under its name only once it is whole.
+  KX_Bmap *back = WIN_BackScreen;
+  ok = ok && back && back->pixels && DumpPath("RACESCR.TMP", temp, sizeof temp) &&
+       DumpPath("RACESCR.PNG", done, sizeof done) &&
+       WritePng8(temp, back->pixels, back->width, back->height, back->bytesPerRow, rgb) &&
+       MoveFileExA(temp, done, MOVEFILE_REPLACE_EXISTING);
+  KX_Printf(ok ? "Dump: frame %d written\n" : "Dump: frame %d not written\n", int(frame));
+}
+
+static void InitDump() {
+  const char *text = getenv("TRAVONE_DUMP_FRAME");
+  if (!text) return;
+  char *end = nullptr;
+  long frame = strtol(text, &end, 10);
+  if (end == text || *end || frame < 1 || frame > 1000000) return;
+  DumpFrame = i32(frame);
+  F1_AfterRender = DumpRaceFrame;
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
@@ -345,11 +401,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
 
   WIN_ClearWorld();
   WIN_SetWorld(15, 1);
+  KX_SystemMouse_Var = 1;
   WIN_OpenWorld(instance, MainWindow);
   WIN_OpenWindow(640, 438);
   WIN_UpdateEvent();
   F1_InitINI();
   if (!SetTimer(MainWindow, kScreenSaverTimer, 30000, nullptr)) KX_Printf("SetTimer failed\n");
+  InitDump();
 
   KX_Main(0, 0);
 

@@ -1,10 +1,10 @@
 // The race game's courses and their companions: the fifteen circuits ROAD128
 // to ROAD142, their racing lines TRJT128 to TRJT142, the time records TmEx128
-// to TmEx130, the demonstration drives Auto128 to Auto130 and the factory
-// parameter record CPrm128. Files are named in upper case, as the library
-// opens them. Circuits are built from a list of corners: the
-// straights between them are lengthened until the mini-map's turtle walk
-// closes, hills are symmetric so the height comes back, and the start
+// to TmEx130 and the factory parameter record CPrm128 (the demonstration
+// drives are recorded on these courses by drives.cpp). Files are named in
+// upper case, as the library opens them. Circuits are built from a list of
+// corners: the straights between them are lengthened until the mini-map's
+// turtle walk closes, hills are symmetric so the height comes back, and the start
 // straight stays flat and straight over the grid.
 #include <algorithm>
 #include <cmath>
@@ -421,20 +421,6 @@ void WriteCourses(const std::string &root) {
     }
     char name[32];
     snprintf(name, sizeof(name), "DATA/TMEX%d", 128 + d);
-    datakit::WriteFile(root, name, out);
-  }
-  // Demonstration drives: the accelerator held, wheel straight.
-  for (int a = 0; a < 3; ++a) {
-    std::vector<u8> out;
-    datakit::PutBE16(out, 0);
-    for (int f = 0; f < kAutoPlayFrames; ++f) {
-      datakit::PutBE16(out, 0);
-      datakit::PutBE16(out, 1);
-      datakit::PutBE16(out, 0);
-      datakit::PutBE16(out, 0);
-    }
-    char name[32];
-    snprintf(name, sizeof(name), "DATA/AUTO%d", 128 + a);
     datakit::WriteFile(root, name, out);
   }
   CircParamBlock prm;

@@ -228,7 +228,8 @@ Image TextureStrip() {
   for (int v = 1; v <= 7; ++v)
     for (int y = 80 * v; y < 80 * v + 80; ++y)
       for (int x = 0; x < 400; ++x) {
-        int base = v == 5 || v == 6 ? 12 : v == 7 ? 20 : 16;
+        // Asphalt in the road colours of the palette.
+        int base = v == 5 || v == 6 ? 36 : v == 7 ? 40 : 32;
         int noise = int(Hash(uint32_t(x), uint32_t(y), uint32_t(v)) % 4);
         uint8_t c = uint8_t(base + noise);
         if ((x < 8 || x > 391) && v != 7) c = 28;  // edge lines

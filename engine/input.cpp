@@ -4,6 +4,7 @@
 #include "kx_input.h"
 
 #include "kx_sys_input.h"
+#include "kx_sys_joystick.h"
 #include "kx_sys_machine.h"
 
 u8 KX_JoystickPresent_Var;
@@ -12,7 +13,9 @@ u8 KX_SystemMouse_Var;
 u32 KX_RegulePeriod_Var;
 u32 KX_ReguleLast_Var;
 KX_InputRecorder KX_InputRecorder_Var;
-KX_JoystickDriver KX_Joystick_Var;
+// The platform joystick driver.
+KX_JoystickDriver KX_Joystick_Var = {[]() -> u8 { return KX_Sys_JoyIsHere() ? 1 : 0; },
+                                     KX_Sys_JoyCalibre, KX_Sys_JoyTest};
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "kx_lib.h"
 #include "kx_list.h"
 #include "kx_palette.h"
+#include "kx_record.h"
 #include "kx_sound.h"
 #include "kx_stretch.h"
 #include "kx_sys_error.h"
@@ -95,6 +96,8 @@ u8 KX_FreeAll() {
 
 i16 KX_ShutDown() {
   KX_Sys_SpecificShut();
+  KX_StopRecording();
+  KX_StopPlaying();
   KX_FreeAll();
   for (const Counter &c : kCounters) {
     if (*c.value == 0) continue;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kx_lib.h"
+#include "kx_record.h"
 #include "kx_sys_machine.h"
 #include "kx_sys_mem.h"
 
@@ -27,7 +28,8 @@ void KX_Sys_MemCpy(void *dst, const void *src, u32 length) { memcpy(dst, src, le
 
 void KX_Sys_Sync() {}
 
-u16 KX_Random(u16 n) { return KX_Sys_Random(n); }
+// Passes through the input recorder, so a replay draws the recorded values.
+u16 KX_Random(u16 n) { return KX_PlayEventWord(KX_Sys_Random(n)); }
 
 i32 KX_ExtToLong(const u8 *ext) {
   bool negative = (ext[0] & 0x80) != 0;

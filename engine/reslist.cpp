@@ -6,10 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "kx_anim.h"
 #include "kx_arena.h"
 #include "kx_bmap.h"
 #include "kx_lib.h"
+#include "kx_movie.h"
 #include "kx_picture.h"
+#include "kx_scene.h"
 #include "kx_sound.h"
 
 KX_ListEntry *KX_AnimList_Var[KX_LIST_SLOTS];
@@ -23,7 +26,10 @@ KX_ListEntry *KX_AdLibModList_Var[KX_LIST_SLOTS];
 KX_ListEntry *KX_DmaModList_Var[KX_LIST_SLOTS];
 
 KX_Bmap *(*KX_LoadBitMap)(const char *name, u16 kind) = KX_LoadIMC;
-KX_ListKind KX_AnimKind_Var, KX_BlockKind_Var, KX_SceneKind_Var, KX_MovieKind_Var;
+KX_ListKind KX_AnimKind_Var = {KX_AnimListLoad, KX_AnimListFree};
+KX_ListKind KX_BlockKind_Var = {KX_BlockListLoad, KX_BlockListFree};
+KX_ListKind KX_SceneKind_Var = {KX_SceneListLoad, KX_SceneListFree};
+KX_ListKind KX_MovieKind_Var = {KX_MovieListLoad, KX_MovieListFree};
 
 namespace {
 

@@ -1,0 +1,603 @@
+// Network play: lobby and frame exchange of the server (player 0) and the
+// clients (players 1 to 3), and the relays of pause, quit and end of race.
+// Every wait is a polling loop on the game's thread; the transport's receive
+// never blocks and reports a vanished player as message 65535.
+#include "network.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cars.h"
+#include "circprm.h"
+#include "ini.h"
+#include "kx_input.h"
+#include "kx_sys_error.h"
+#include "language.h"
+#include "net_transport.h"
+#include "player_car.h"
+#include "race_hooks.h"
+#include "race_loop.h"
+#include "race_setup.h"
+#include "road_window.h"
+
+using namespace netfmt;
+
+u16 F1_NbClient;
+u16 F1_NetStatus;
+u16 F1_NetPlayerIndex = 255;
+u8 F1_NetFirstTime;
+char F1_NetPlayerName[kNameField];
+char F1_NetComputerName[255];
+PlayerEntry NetListInfoF1[9];
+NetCarList NetListF1;
+F1NetChoc LChoc[20];
+u16 LChocCount;
+
+// Text payloads.
+
+namespace netfmt {
+
+static void PutText(Frame &f, u16 length, const char *text) {
+  u32 room = length > 3 ? u32(length - 3) : 0;
+  std::memset(f.payload(), 0, length - 2);
+  for (u32 i = 0; i < room && text[i]; ++i) f.payload()[i] = u8(text[i]);
+}
+
+void PutNumbers(Frame &f, u16 length, i32 a) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", int(a));
+  PutText(f, length, text);
+}
+
+void PutNumbers(Frame &f, u16 length, i32 a, i32 b) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d,%d", int(a), int(b));
+  PutText(f, length, text);
+}
+
+static i32 LeadingNumber(const char *p, const char *end) {
+  i32 v = 0;
+  while (p < end && *p >= '0' && *p <= '9') {
+    if (v < 100000000) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  return v;
+}
+
+i32 GetNumber(const Frame &f, u16 length, i32 *second) {
+  const char *p = reinterpret_cast<const char *>(f.payload());
+  const char *end = p + (length > 2 ? length - 2 : 0);
+  const char *stop = static_cast<const char *>(std::memchr(p, 0, size_t(end - p)));
+  if (stop) end = stop;
+  i32 first = LeadingNumber(p, end);
+  if (second) {
+    const char *comma = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
+    *second = comma ? LeadingNumber(comma + 1, end) : 0;
+  }
+  return first;
+}
+
+}  // namespace netfmt
+
+// Shell services.
+
+static void DefaultTrace(const char *text) { KX_Printf("%s", text); }
+static void DefaultMessage(const char *text) {
+  F1_NetShell.Trace(text);
+  F1_NetShell.Trace("\n");
+}
+static void NoBeep() {}
+static u8 EscapeKey() { return KX_KeyMap(27); }
+static void NoIdle() {}
+static u32 NoNetScreen(i8) { return 0; }
+
+NetShellHooks F1_NetShell = {DefaultMessage, NoBeep, EscapeKey, NoIdle, DefaultTrace, NoNetScreen};
+
+void F1_ResetNetShell() {
+  F1_NetShell = NetShellHooks{DefaultMessage, NoBeep, EscapeKey, NoIdle, DefaultTrace, NoNetScreen};
+}
+
+static void HookGetFromNetwork(i16 car) { F1_GetFromNetworkF1(u32(u16(car))); }
+static void HookSendEndPlay(i16 car) { F1_NetSendEndPlay(u16(car)); }
+static i16 HookNetSelected(i16 flag) { return i16(F1_NetSelected(u8(flag))); }
+
+void F1_InstallNetHooks() {
+  F1_RaceHooks.NetManager = F1_NetManager;
+  F1_RaceHooks.GetFromNetworkF1 = HookGetFromNetwork;
+  F1_RaceHooks.NetInitForPlay = F1_NetInitForPlay;
+  F1_RaceHooks.NetSendEndPlay = HookSendEndPlay;
+  F1_RaceHooks.NetSelected = HookNetSelected;
+}
+
+void F1_NetError(const char *text) {
+  F1_NetShell.Trace(text);
+  F1_NetShell.Trace("\n");
+}
+
+void F1_NetMessage(const char *text) { F1_NetShell.Message(text); }
+
+// Helpers.
+
+static bool IsServer() { return MyF1Number == 0; }
+
+// One poll: the next message into `f`, code 0 when nothing arrived.
+static u16 Poll(Frame &f, u16 length) {
+  F1_NetShell.Idle();
+  Put16(f.bytes, 0);
+  KXNetworkReceive(f.bytes, 1, length);
+  return f.code();
+}
+
+static u16 SendFrame(u16 destination, const Frame &f, u16 length) {
+  return KXNetworkSend(destination, f.bytes, length);
+}
+
+// A numbered message: a client sends it short to the server, the server
+// long to all.
+static u16 SendNumbered(u16 code, i32 player) {
+  Frame f(code);
+  u16 length = IsServer() ? kLong : kShort;
+  PutNumbers(f, length, player);
+  return SendFrame(IsServer() ? KXNET_TO_OTHERS : KXNET_TO_SERVER, f, length);
+}
+
+static CarEntry OwnCarEntry() {
+  CarEntry c;
+  c.mark = 0;
+  c.x = i16(-MyX);
+  c.trackPos = rltvZ;
+  c.speed = i16(vt);
+  c.revs = i16(regime);
+  c.distance = MyDistanceFromStart;
+  return c;
+}
+
+static void CarListBytes(u8 *out) {
+  std::memset(out, 0, kCarListSize);
+  Put16(out, NetListF1.unused);
+  for (int c = 0; c < BNR_FORMUL; ++c) PutCar(out + kCarListCars + c * kCarEntry, NetListF1.cars[c]);
+  for (int b = 0; b < kBumpsInList; ++b) {
+    u8 *p = out + kCarListBumps + b * kBumpEntry;
+    Put16(p, NetListF1.bumps[b].speed);
+    p[2] = NetListF1.bumps[b].car;
+    p[3] = NetListF1.bumps[b].unused;
+  }
+}
+
+static void CarListFromBytes(const u8 *in) {
+  NetListF1.unused = Get16(in);
+  for (int c = 0; c < BNR_FORMUL; ++c) NetListF1.cars[c] = GetCar(in + kCarListCars + c * kCarEntry);
+  for (int b = 0; b < kBumpsInList; ++b) {
+    const u8 *p = in + kCarListBumps + b * kBumpEntry;
+    NetListF1.bumps[b].speed = Get16(p);
+    NetListF1.bumps[b].car = p[2];
+    NetListF1.bumps[b].unused = p[3];
+  }
+}
+
+// Bumps wholly inside the 180 bytes of a broadcast.
+const int kBumpsSent = (kCarListSent - kCarListBumps) / kBumpEntry;
+
+static void ApplyBump(u16 speed) {
+  vt = speed;
+  if (rapport == 0) rapport = 6;
+  i32 b = F1_PlayerGearFactor(rapport);
+  regime = b ? vt * 250 / b / 2 : 0;
+}
+
+static const char *PlayerName(u16 player) {
+  return player < 9 ? NetListInfoF1[player].name : "";
+}
+
+// Start and end.
+
+u8 F1_IsNetPresent() { return 1; }
+
+u8 F1_InitNetWork() {
+  F1_NetworkPerdu = F1_NetworkQuit = F1_NetworkPause = 0;
+  F1_NbClient = 0;
+  F1_NetFirstTime = 1;
+  F1_NetPlayerIndex = 255;
+  F1_NetStatus = NET_NOTCONNECTED;
+  for (int p = 0; p < kPlayers; ++p) NetListInfoF1[p].status = 0;
+  if (KXNetworkInit(kPlayers, u16(F1_Protocol)) != 1) return 0;
+  KXNetworkHostName(F1_NetPlayerName, sizeof F1_NetPlayerName);
+  for (int c = 0; c < BNR_FORMUL; ++c) PutName(NetListInfoF1[c].name, tabcolorsF1[c].name);
+  return 1;
+}
+
+u8 F1_CloseNetWork() {
+  KXNetworkClose();
+  MyF1Number = 0;
+  F1_NbClient = 0;
+  F1_NetPlayerName[0] = 0;
+  F1_NetPlayerIndex = 255;
+  F1_NetStatus = NET_NOTCONNECTED;
+  for (F1Car &car : tabf1) car.control = F1_CONTROL_LOCAL;
+  return 1;
+}
+
+void F1_InitNetListF1() {
+  for (CarEntry &c : NetListF1.cars) c.mark = u16((c.mark & 0xFF00) | 0xFF);
+}
+
+void F1_NetInitForPlay() {
+  for (int p = 0; p < kPlayers; ++p) {
+    if (NetListInfoF1[p].status != 1) continue;
+    tabf1[p].control = F1_CONTROL_NETWORK;
+    NetListF1.cars[p].mark = u16((NetListF1.cars[p].mark & 0xFF00) | 0xFF);
+  }
+  if (MyF1Number >= 0 && MyF1Number < F1_CARS) tabf1[MyF1Number].control = F1_CONTROL_NETWORK;
+}
+
+void F1_GetFromNetworkF1(u32 car) {
+  if (car >= u32(BNR_FORMUL)) return;
+  const CarEntry &e = NetListF1.cars[car];
+  F1Car &f = tabf1[car];
+  f.speed = e.speed;
+  f.trackPos = e.trackPos;
+  f.revs = e.revs;
+  f.x = e.x;
+  f.distance = e.distance;
+  i32 l = F1_CircuitLength();
+  i32 z = e.trackPos - rltvZ - 1600;
+  if (z > l - 125000) z -= l;
+  if (z < -125000) z += l;
+  f.z = z;
+}
+
+// Race frames.
+
+void F1_NetManager() {
+  if (Playing_Mode != PLAY_NETWORK || RaceFinished) return;
+  if (F1_NetFirstTime) {
+    F1_SendSynchro();
+    F1_NetFirstTime = 0;
+  }
+  if (IsServer()) {
+    F1_WaitToReceiveFromClient();
+    F1_SendAllF1();
+  } else {
+    F1_SendToServerMyF1(u16(MyF1Number));
+    F1_WaitToReceiveFromServer();
+  }
+  F1_ChocCount = 0;
+}
+
+void F1_SendSynchro() {
+  Frame out(MSG_SYNCHRO);
+  Frame in;
+  if (!IsServer()) {
+    SendFrame(KXNET_TO_SERVER, out, kLong);
+    while (Poll(in, kLong) != MSG_SYNCHRO && !F1_NetShell.EscapeDown()) {
+    }
+    return;
+  }
+  u16 count = 0;
+  for (;;) {
+    if (Poll(in, kLong) == MSG_SYNCHRO) ++count;
+    if (count >= F1_NbClient) {
+      SendFrame(KXNET_TO_OTHERS, out, kLong);
+      return;
+    }
+    if (F1_NetShell.EscapeDown()) return;
+  }
+}
+
+void F1_SendToServerMyF1(u16 car) {
+  if (F1_NetStatus == NET_NOTCONNECTED) return;
+  Frame f(MSG_CARSTATE);
+  u8 *b = f.bytes;
+  Put16(b + 2, car);
+  PutCar(b + 6, OwnCarEntry());
+  bool bump = F1_ChocCount != 0;
+  Put16(b + 22, bump ? F1_NetChoc[0].speed : kNoBump);
+  b[24] = bump ? F1_NetChoc[0].car : 255;
+  b[25] = bump ? 0 : 255;
+  if (SendFrame(KXNET_TO_SERVER, f, kShort) != 1) F1_NetError("Error In SendToServerMyF1");
+}
+
+void F1_WaitToReceiveFromClient() {
+  if (F1_NetStatus == NET_NOTCONNECTED || F1_NbClient == 0) return;
+  LChocCount = 0;
+  bool taken[kPlayers] = {};
+  if (MyF1Number >= 0 && MyF1Number < BNR_FORMUL) NetListF1.cars[MyF1Number] = OwnCarEntry();
+  u16 count = 0;
+  Frame f;
+  while (count < F1_NbClient) {
+    u16 code = Poll(f, kShort);
+    if (code == MSG_PAUSE) {
+      F1_NetRecvPause(u16(GetNumber(f, kShort)));
+      return;
+    }
+    if (code == MSG_QUIT || code == MSG_PLAYERLEFT) {
+      F1_NetRecvQuit(u16(GetNumber(f, kShort)));
+      return;
+    }
+    if (code == MSG_ENDPLAY) {
+      F1_NetworkPerdu = 1;
+      return;
+    }
+    if (code != MSG_CARSTATE) continue;
+    u16 car = Get16(f.bytes + 2);
+    if (car < 1 || car > 3) continue;
+    if (taken[car]) {
+      F1_NetError("WaitToReceiveFromClient : Desynchro");
+      break;
+    }
+    NetListF1.cars[car] = GetCar(f.bytes + 6);
+    u16 speed = Get16(f.bytes + 22);
+    if (speed != kNoBump && LChocCount < 20) {
+      LChoc[LChocCount].speed = speed;
+      LChoc[LChocCount].car = f.bytes[24];
+      ++LChocCount;
+    }
+    taken[car] = true;
+    ++count;
+  }
+  for (u16 i = 0; i < LChocCount; ++i) {
+    if (LChoc[i].car == 0)
+      ApplyBump(LChoc[i].speed);
+    else if (F1_ChocCount < 10)
+      F1_NetChoc[F1_ChocCount++] = LChoc[i];
+  }
+}
+
+void F1_SendAllF1() {
+  if (F1_NetStatus == NET_NOTCONNECTED) return;
+  for (int c = 0; c < BNR_FORMUL; ++c) {
+    const F1Car &car = tabf1[c];
+    if (car.control != F1_CONTROL_LOCAL) continue;
+    CarEntry &e = NetListF1.cars[c];
+    e.x = i16(car.x);
+    e.trackPos = car.trackPos;
+    e.speed = i16(car.speed);
+    e.revs = i16(car.revs);
+    e.distance = car.distance;
+  }
+  int n = F1_ChocCount < 0 ? 0 : F1_ChocCount;
+  if (n > kBumpsSent) n = kBumpsSent;
+  for (int i = 0; i < n; ++i) {
+    NetListF1.bumps[i].speed = F1_NetChoc[i].speed;
+    NetListF1.bumps[i].car = F1_NetChoc[i].car;
+    NetListF1.bumps[i].unused = 0;
+  }
+  NetListF1.bumps[n].speed = kNoBump;
+  Frame f(MSG_CARLIST);
+  u8 list[kCarListSize];
+  CarListBytes(list);
+  std::memcpy(f.payload(), list, kCarListSent);
+  if (SendFrame(KXNET_TO_OTHERS, f, kLong) != 1) F1_NetError("Eror In SendAllF1");
+  F1_InitNetListF1();
+}
+
+void F1_WaitToReceiveFromServer() {
+  if (F1_NetStatus == NET_NOTCONNECTED) return;
+  Frame f;
+  for (;;) {
+    u16 code = Poll(f, kLong);
+    switch (code) {
+      case MSG_ENDPLAY:
+        F1_NetRecvEndPlay(u16(GetNumber(f, kLong)));
+        return;
+      case MSG_PAUSE:
+        F1_NetRecvPause(u16(GetNumber(f, kLong)));
+        return;
+      case MSG_QUIT:
+      case MSG_PLAYERLEFT:
+        F1_NetRecvQuit(u16(GetNumber(f, kLong)));
+        return;
+      case MSG_CARLIST: {
+        u8 list[kCarListSize];
+        CarListBytes(list);
+        std::memcpy(list, f.payload(), kCarListSent);
+        CarListFromBytes(list);
+        for (int i = 0; i < kBumpsSent && NetListF1.bumps[i].speed != kNoBump; ++i)
+          if (NetListF1.bumps[i].car == MyF1Number) ApplyBump(NetListF1.bumps[i].speed);
+        return;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// Pause, end of race and quit.
+
+void F1_NetSendPause(u16 player) {
+  if (Playing_Mode == PLAY_NETWORK) SendNumbered(MSG_PAUSE, player);
+}
+
+void F1_NetSendUnpause(u16 player) {
+  if (Playing_Mode == PLAY_NETWORK) SendNumbered(MSG_PAUSE, player);
+}
+
+void F1_NetRecvPause(u16 player) {
+  if (i16(player) == MyF1Number) return;
+  F1_NetworkPause = 1;
+  if (IsServer()) SendNumbered(MSG_PAUSE, player);
+}
+
+void F1_NetWaitingUnpause() {
+  if (Playing_Mode != PLAY_NETWORK) return;
+  u16 length = IsServer() ? kShort : kLong;
+  Frame f;
+  for (;;) {
+    u16 code = Poll(f, length);
+    if (code == MSG_PAUSE) {
+      if (IsServer()) F1_NetSendUnpause(u16(GetNumber(f, length)));
+      F1_NetworkPause = 0;
+      return;
+    }
+    if (code == MSG_QUIT || code == MSG_PLAYERLEFT) {
+      F1_NetworkPause = 0;
+      F1_NetRecvQuit(u16(GetNumber(f, length)));
+      return;
+    }
+  }
+}
+
+void F1_NetSendEndPlay(u16 player) {
+  if (Playing_Mode == PLAY_NETWORK && !RaceFinished) SendNumbered(MSG_ENDPLAY, player);
+}
+
+void F1_NetRecvEndPlay(u16 player) {
+  F1_NetworkPerdu = 1;
+  if (IsServer()) SendNumbered(MSG_ENDPLAY, player);
+}
+
+void F1_NetSendQuit(u16 player) {
+  F1_NetworkQuit = 1;
+  SendNumbered(MSG_QUIT, player);
+  F1_CloseNetWork();
+}
+
+u8 F1_NetRecvQuit(u16 player) {
+  F1_NetworkQuit = 1;
+  if (SndParm != 0) F1_RaceHooks.PauseEngine(1);
+  if (IsServer()) SendNumbered(MSG_QUIT, player);
+  char text[160];
+  std::snprintf(text, sizeof text, "%s : %s", ML_Message(LangueParm, 54), PlayerName(player));
+  F1_NetMessage(text);
+  F1_CloseNetWork();
+  return 1;
+}
+
+// Lobby.
+
+u8 F1_SendToServerInfo(const char *player, const char *computer) {
+  Frame f(MSG_PLAYERINFO);
+  PlayerEntry e = {};
+  PutName(e.name, player);
+  PutName(e.computer, computer);
+  PutPlayer(f.payload(), e);
+  F1_NetShell.Trace("Send Info to Server\n");
+  if (SendFrame(KXNET_TO_SERVER, f, kLong) != 1) {
+    F1_NetShell.Trace("Error In SendToServerMyF1");
+    return 0;
+  }
+  return 1;
+}
+
+u8 F1_SendToAllClientInfo() {
+  KXNetEnumeratePlayer();
+  Frame f(MSG_PLAYERLIST);
+  for (int p = 0; p < kPlayers; ++p) PutPlayer(f.payload() + p * kPlayerEntry, NetListInfoF1[p]);
+  if (SendFrame(KXNET_TO_OTHERS, f, kLong) != 1) {
+    F1_NetShell.Trace("Error In SendToAllClientInfo\n");
+    return 0;
+  }
+  return 1;
+}
+
+u8 F1_SendCircuitSelection(i16 circuit) {
+  Frame f(MSG_CIRCUIT);
+  PutNumbers(f, kLong, circuit, CircPrm ? i32(CircPrm->conc) : i32(ConcParm));
+  if (SendFrame(KXNET_TO_OTHERS, f, kLong) != 1) {
+    F1_NetShell.Trace("Error In WaitSynchro\n");
+    return 0;
+  }
+  return 1;
+}
+
+void F1_SendClose() {
+  Frame f(MSG_CLOSE);
+  PutNumbers(f, kLong, MyF1Number);
+  SendFrame(IsServer() ? KXNET_TO_OTHERS : KXNET_TO_SERVER, f, kLong);
+}
+
+void F1_NetSendEnterNetwork() {
+  if (IsServer()) return;
+  Frame f(MSG_ENTERNET);
+  SendFrame(KXNET_TO_SERVER, f, kLong);
+}
+
+u16 F1_WaitClientConnection(PlayerEntry *entry) {
+  Frame f;
+  u16 code = Poll(f, kLong);
+  if (code != MSG_NONE) F1_NetShell.Beep();
+  if (code == MSG_PLAYERINFO) {
+    // A full list leaves a fourth client out; the transport admits three.
+    if (F1_NbClient >= kPlayers - 1) return 0;
+    PlayerEntry e = GetPlayer(f.payload());
+    e.status = 0;
+    if (entry) *entry = e;
+    ++F1_NbClient;
+    NetListInfoF1[F1_NbClient] = e;
+    char text[64];
+    std::snprintf(text, sizeof text, "Receive Info from a client %s\n", e.name);
+    F1_NetShell.Trace(text);
+    KXNetEnumeratePlayer();
+    return F1_NbClient;
+  }
+  if (code == MSG_CLOSE || code == MSG_PLAYERLEFT) {
+    i32 p = GetNumber(f, kLong);
+    if (p >= 1 && p <= F1_NbClient) {
+      KXNetDestroyPlayer(NetListInfoF1[p].name);
+      for (int i = p; i < F1_NbClient; ++i) NetListInfoF1[i] = NetListInfoF1[i + 1];
+      NetListInfoF1[F1_NbClient].status = 0;
+      --F1_NbClient;
+    }
+    return MSG_CLOSE;
+  }
+  if (code == MSG_ENTERNET) return MSG_ENTERNET;
+  return 0;
+}
+
+u16 F1_WaitServerInfo() {
+  Frame f;
+  u16 code = Poll(f, kLong);
+  if (code == MSG_PLAYERLIST) {
+    for (int p = 0; p < kPlayers; ++p) NetListInfoF1[p] = GetPlayer(f.payload() + p * kPlayerEntry);
+    int walked = 0;
+    while (walked < kPlayers && NetListInfoF1[walked].status == 1) {
+      const PlayerEntry &e = NetListInfoF1[walked];
+      if (!std::strcmp(e.name, F1_NetPlayerName) && !std::strcmp(e.computer, F1_NetComputerName))
+        MyF1Number = i16(walked);
+      ++walked;
+    }
+    F1_NbClient = u16(walked > 0 ? walked - 1 : 0);
+    return MSG_PLAYERLIST;
+  }
+  if (code == MSG_CIRCUIT) {
+    i32 difficulty = 0;
+    i32 circuit = GetNumber(f, kLong, &difficulty);
+    // Both index tables: numbers out of range from a peer are brought in.
+    CircSel = i16(circuit < kCircuits ? circuit : kCircuits - 1);
+    ConcParm = i16(difficulty <= 3 ? difficulty : 3);
+    if (CircPrm) CircPrm->conc = u16(ConcParm);
+    InitBoiteDeVitesse(ConcParm);
+    return MSG_CIRCUIT;
+  }
+  if (code == MSG_CLOSE || code == MSG_PLAYERLEFT) return MSG_CLOSE;
+  return 0;
+}
+
+u32 F1_GetNumberListInfo(const char *computer) {
+  for (int p = 0; p < kPlayers; ++p)
+    if (computer && !std::strcmp(NetListInfoF1[p].computer, computer)) return u32(p);
+  return 0xFFFFFFFFu;
+}
+
+// Between races.
+
+u32 F1_NetSelected(u8 flag) {
+  F1_NetworkPerdu = 0;
+  if (F1_NetShell.DrawNetWorkDlg(flag ? 0 : 1) == 0) return 0;
+  TimeExtdF1Nmr = MyF1Number;
+  if (IsServer()) {
+    if (F1_RaceHooks.CircuitSel(0, 0) == 0) {
+      F1_SendClose();
+      F1_CloseNetWork();
+      return 0;
+    }
+    F1_SendCircuitSelection(CircSel);
+  }
+  if (flag) {
+    InstalBuffer(ChangeCirc);
+    InitForPlay(i16(MyF1Number + 1));
+    F1_RaceHooks.ChangeBufMode(GraphBufMode);
+  }
+  return 1;
+}

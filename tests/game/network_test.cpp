@@ -1,0 +1,604 @@
+// Network play against peers on in-memory sessions: the game under test is
+// one machine (the installed transport), the test speaks raw frames for the
+// others.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cars.h"
+#include "circprm.h"
+#include "data_files.h"
+#include "ini.h"
+#include "net_format.h"
+#include "net_transport.h"
+#include "network.h"
+#include "player_car.h"
+#include "race_hooks.h"
+#include "race_loop.h"
+#include "race_setup.h"
+#include "road_window.h"
+
+using namespace netfmt;
+
+namespace {
+
+std::vector<std::string> g_traces, g_boxes;
+int g_polls, g_escapeAfter, g_beeps, g_enginePaused;
+
+void Trace(const char *t) { g_traces.push_back(t); }
+void Box(const char *t) { g_boxes.push_back(t); }
+void Beep() { ++g_beeps; }
+// Escape is held after a number of polls, so that no wait can hang a test.
+void Idle() { ++g_polls; }
+u8 Escape() { return g_escapeAfter >= 0 && g_polls >= g_escapeAfter; }
+void PauseEngine(i16 p) { g_enginePaused = p; }
+
+bool Traced(const std::string &t) {
+  for (auto &s : g_traces)
+    if (s == t) return true;
+  return false;
+}
+
+Frame Numbered(u16 code, u16 length, i32 n) {
+  Frame f(code);
+  PutNumbers(f, length, n);
+  return f;
+}
+
+Frame CarState(u16 car, CarEntry e, u16 bumpSpeed, u8 bumped) {
+  Frame f(MSG_CARSTATE);
+  Put16(f.bytes + 2, car);
+  PutCar(f.bytes + 6, e);
+  Put16(f.bytes + 22, bumpSpeed);
+  f.bytes[24] = bumped;
+  f.bytes[25] = bumpSpeed == kNoBump ? 255 : 0;
+  return f;
+}
+
+class Net : public ::testing::Test {
+ protected:
+  MemNetHub hub;
+  MemNetTransport game{hub, "ALPHA"};
+  CircuitRoad road{};
+  CircParamBlock prm{};
+
+  void SetUp() override {
+    g_traces.clear();
+    g_boxes.clear();
+    g_polls = g_beeps = g_enginePaused = 0;
+    g_escapeAfter = 1000;
+    F1_ResetNetShell();
+    F1_NetShell.Trace = Trace;
+    F1_NetShell.Message = Box;
+    F1_NetShell.Beep = Beep;
+    F1_NetShell.Idle = Idle;
+    F1_NetShell.EscapeDown = Escape;
+    F1_ResetRaceHooks();
+    F1_RaceHooks.PauseEngine = PauseEngine;
+    KXNetSetTransport(&game);
+    road.stepCount = 100;
+    TheEdit = &road;
+    F1_InitDefault(&prm);
+    CircPrm = &prm;
+    ConcParm = 2;
+    SndParm = 1;
+    InitBoiteDeVitesse(ConcParm);
+    for (int c = 0; c < F1_CARS; ++c) {
+      tabf1[c] = F1Car{};
+      tabf1[c].control = F1_CONTROL_LOCAL;
+      std::snprintf(tabcolorsF1[c].name, sizeof tabcolorsF1[c].name, "Driver number %d", c);
+    }
+    MyF1Number = 0;
+    F1_ChocCount = 0;
+    RaceFinished = 0;
+    Playing_Mode = PLAY_NETWORK;
+    F1_Protocol = 0;
+    vt = regime = rapport = MyX = rltvZ = MyDistanceFromStart = 0;
+    ASSERT_EQ(1, F1_InitNetWork());
+  }
+  void TearDown() override {
+    KXNetSetTransport(nullptr);
+    F1_ResetNetShell();
+    F1_ResetRaceHooks();
+    TheEdit = nullptr;
+    CircPrm = nullptr;
+    MyF1Number = 0;
+    Playing_Mode = PLAY_ARCADE;
+  }
+
+  // The game hosts a session and takes `clients` peers into its lobby.
+  void Host(std::vector<MemNetTransport *> clients) {
+    std::strcpy(F1_NetPlayerName, "Host");
+    ASSERT_NE(KXNET_FAILED, KXNetworkConnect(KXNET_CREATE, F1_NetPlayerName, 0));
+    F1_NetStatus = NET_SERVER;
+    F1_NetPlayerIndex = 0;
+    NetListInfoF1[0].status = 1;
+    PutName(NetListInfoF1[0].name, F1_NetPlayerName);
+    PutName(NetListInfoF1[0].computer, "ALPHA");
+    int n = 0;
+    for (MemNetTransport *c : clients) {
+      ASSERT_EQ(1, c->Init(4, 0));
+      std::string name = "Peer" + std::to_string(++n);
+      ASSERT_NE(KXNET_FAILED, c->Connect(KXNET_JOIN, name.c_str(), 0));
+      Frame info(MSG_PLAYERINFO);
+      PlayerEntry e{};
+      PutName(e.name, name.c_str());
+      PutName(e.computer, c->HostName().c_str());
+      PutPlayer(info.payload(), e);
+      c->Send(KXNET_TO_SERVER, info.bytes, kLong);
+      PlayerEntry got{};
+      ASSERT_EQ(n, F1_WaitClientConnection(&got));
+      NetListInfoF1[n].status = 1;
+      ASSERT_EQ(1, F1_SendToAllClientInfo());
+    }
+  }
+
+  // The game joins a session that `server` hosts.
+  void Join(MemNetTransport &server) {
+    ASSERT_EQ(1, server.Init(4, 0));
+    ASSERT_NE(KXNET_FAILED, server.Connect(KXNET_CREATE, "Boss", 0));
+    std::strcpy(F1_NetPlayerName, "Me");
+    std::strcpy(F1_NetComputerName, "ALPHA");
+    MyF1Number = NET_NOPLAYER;
+    ASSERT_NE(KXNET_FAILED, KXNetworkConnect(KXNET_JOIN, F1_NetPlayerName, 0));
+    F1_NetStatus = NET_JOINED;
+  }
+
+  static std::vector<Frame> Drain(MemNetTransport &t) {
+    std::vector<Frame> out;
+    Frame f;
+    while (t.Receive(f.bytes, kLong)) {
+      out.push_back(f);
+      f = Frame();
+    }
+    return out;
+  }
+};
+
+TEST_F(Net, StartFailsWithoutTransportAndSetsNamesWithOne) {
+  EXPECT_EQ(std::string("ALPHA"), F1_NetPlayerName);
+  EXPECT_EQ(1, F1_NetFirstTime);
+  EXPECT_EQ(255, F1_NetPlayerIndex);
+  EXPECT_STREQ("Driver number ", NetListInfoF1[3].name);  // cut to 14 characters
+  EXPECT_STREQ("Driver number ", NetListInfoF1[8].name);
+  EXPECT_EQ(1u, KXProtocolCount);
+  EXPECT_STREQ("Memory", KXProtocolEnum[0]);
+  game.ready = false;
+  EXPECT_EQ(0, F1_InitNetWork());
+  KXNetSetTransport(nullptr);
+  EXPECT_EQ(0, F1_InitNetWork());
+  EXPECT_EQ(KXNET_FAILED, KXNetworkConnect(KXNET_CREATE, "x", 0));
+}
+
+TEST_F(Net, ServerLobbyListsClientsAndDropsOneWhoLeaves) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA"), c(hub, "DELTA");
+  Host({&a, &b, &c});
+  EXPECT_EQ(3, F1_NbClient);
+  EXPECT_EQ(3, g_beeps);
+  EXPECT_TRUE(Traced("Receive Info from a client Peer2\n"));
+  // Each client got the list; the last one names all four players.
+  std::vector<Frame> got = Drain(c);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_PLAYERLIST, got[0].code());
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(1, Get16(got[0].payload() + 32 * p));
+  EXPECT_STREQ("GAMMA", reinterpret_cast<const char *>(got[0].payload() + 64 + 17));
+  EXPECT_EQ(2u, F1_GetNumberListInfo("GAMMA"));
+  EXPECT_EQ(0xFFFFFFFFu, F1_GetNumberListInfo("NOBODY"));
+  Drain(a);
+  Drain(b);
+
+  // Player 1 closes: 2 and 3 move down, the transport drops him.
+  Frame close = Numbered(MSG_CLOSE, kLong, 1);
+  a.Send(KXNET_TO_SERVER, close.bytes, kLong);
+  EXPECT_EQ(MSG_CLOSE, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(2, F1_NbClient);
+  EXPECT_STREQ("Peer2", NetListInfoF1[1].name);
+  EXPECT_STREQ("Peer3", NetListInfoF1[2].name);
+  EXPECT_EQ(0, NetListInfoF1[3].status);
+  EXPECT_EQ(-1, a.Number());
+  EXPECT_EQ(1, b.Number());
+
+  // A client who sends his close and leaves is removed once, not twice.
+  Frame close2 = Numbered(MSG_CLOSE, kLong, 1);
+  b.Send(KXNET_TO_SERVER, close2.bytes, kLong);
+  b.Close();
+  EXPECT_EQ(MSG_CLOSE, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(0, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(1, F1_NbClient);
+  EXPECT_STREQ("Peer3", NetListInfoF1[1].name);
+  EXPECT_EQ(1, c.Number());
+  // One who vanishes is removed through the transport's notice.
+  MemNetTransport d(hub, "EPSILON");
+  ASSERT_EQ(1, d.Init(4, 0));
+  ASSERT_NE(KXNET_FAILED, d.Connect(KXNET_JOIN, "Peer4", 0));
+  Frame info(MSG_PLAYERINFO);
+  PlayerEntry e4{};
+  PutName(e4.name, "Peer4");
+  PutPlayer(info.payload(), e4);
+  d.Send(KXNET_TO_SERVER, info.bytes, kLong);
+  EXPECT_EQ(2, F1_WaitClientConnection(nullptr));
+  NetListInfoF1[2].status = 1;
+  c.Close();
+  EXPECT_EQ(MSG_CLOSE, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(1, F1_NbClient);
+  EXPECT_STREQ("Peer4", NetListInfoF1[1].name);
+  EXPECT_EQ(1, d.Number());
+  std::vector<Frame> seen = Drain(d);  // nothing about the others' leaving
+  for (const Frame &f : seen) EXPECT_NE(MSG_PLAYERLEFT, f.code());
+
+  // A close naming no client changes nothing; back in the lobby is 12.
+  Frame stray = Numbered(MSG_CLOSE, kLong, 7);
+  d.Send(KXNET_TO_SERVER, stray.bytes, kLong);
+  EXPECT_EQ(MSG_CLOSE, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(1, F1_NbClient);
+  Frame back(MSG_ENTERNET);
+  d.Send(KXNET_TO_SERVER, back.bytes, kLong);
+  EXPECT_EQ(MSG_ENTERNET, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(0, F1_WaitClientConnection(nullptr));
+}
+
+TEST_F(Net, ClientLobbyFindsItsNumberAndTheCircuit) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  EXPECT_EQ(1, F1_SendToServerInfo(F1_NetPlayerName, F1_NetComputerName));
+  std::vector<Frame> got = Drain(server);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_PLAYERINFO, got[0].code());
+  EXPECT_STREQ("Me", reinterpret_cast<const char *>(got[0].payload() + 2));
+
+  struct Case {
+    const char *name;
+    const char *computer;
+    i16 number;
+  };
+  const Case cases[] = {{"Me", "ALPHA", 2}, {"Me", "OTHER", NET_NOPLAYER}, {"Mee", "ALPHA", NET_NOPLAYER}};
+  for (const Case &k : cases) {
+    MyF1Number = NET_NOPLAYER;
+    Frame list(MSG_PLAYERLIST);
+    const char *names[3] = {"Boss", "Other", k.name};
+    const char *computers[3] = {"BOSS", "X", k.computer};
+    for (int p = 0; p < 3; ++p) {
+      PlayerEntry e{};
+      e.status = 1;
+      PutName(e.name, names[p]);
+      PutName(e.computer, computers[p]);
+      PutPlayer(list.payload() + 32 * p, e);
+    }
+    server.Send(KXNET_TO_OTHERS, list.bytes, kLong);
+    EXPECT_EQ(MSG_PLAYERLIST, F1_WaitServerInfo());
+    EXPECT_EQ(k.number, MyF1Number) << k.name << "/" << k.computer;
+    EXPECT_EQ(2, F1_NbClient);
+  }
+
+  Frame circuit(MSG_CIRCUIT);
+  PutNumbers(circuit, kLong, 7, 1);
+  server.Send(KXNET_TO_OTHERS, circuit.bytes, kLong);
+  EXPECT_EQ(MSG_CIRCUIT, F1_WaitServerInfo());
+  EXPECT_EQ(7, CircSel);
+  EXPECT_EQ(1, ConcParm);
+  EXPECT_EQ(1, CircPrm->conc);
+  // A peer's numbers out of range are brought in.
+  PutNumbers(circuit, kLong, 99, 42);
+  server.Send(KXNET_TO_OTHERS, circuit.bytes, kLong);
+  EXPECT_EQ(MSG_CIRCUIT, F1_WaitServerInfo());
+  EXPECT_EQ(kCircuits - 1, CircSel);
+  EXPECT_EQ(3, ConcParm);
+
+  EXPECT_EQ(0, F1_WaitServerInfo());
+  server.Close();  // the host goes: 65535 reaches the client
+  EXPECT_EQ(MSG_CLOSE, F1_WaitServerInfo());
+}
+
+TEST_F(Net, ServerFrameTakesClientStatesAndBroadcastsBumps) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  F1_NetFirstTime = 0;
+  F1_NetInitForPlay();
+  EXPECT_EQ(F1_CONTROL_NETWORK, tabf1[0].control);
+  EXPECT_EQ(F1_CONTROL_NETWORK, tabf1[2].control);
+  EXPECT_EQ(F1_CONTROL_LOCAL, tabf1[3].control);
+  tabf1[5].x = -321;
+  tabf1[5].trackPos = 123456;
+  tabf1[5].speed = 9000;
+  MyX = 40;
+  rltvZ = 777;
+  vt = 5000;
+  rapport = 3;
+
+  CarEntry e1{0, 100, 2000, 3000, 4000, 50000};
+  CarEntry e2{0, -100, 2100, 3100, 4100, 51000};
+  Frame s1 = CarState(1, e1, 8000, 0);  // car 1 hit the server's car
+  Frame s2 = CarState(2, e2, 7000, 1);  // car 2 hit car 1
+  a.Send(KXNET_TO_SERVER, s1.bytes, kShort);
+  b.Send(KXNET_TO_SERVER, s2.bytes, kShort);
+  F1_NetManager();
+
+  EXPECT_EQ(8000, vt);  // the bump of car 0 applied here
+  EXPECT_EQ(8000 * 250 / F1_PlayerGearFactor(3) / 2, regime);
+  EXPECT_EQ(0, F1_ChocCount);
+  std::vector<Frame> got = Drain(b);
+  ASSERT_EQ(1u, got.size());
+  const u8 *m = got[0].bytes;
+  EXPECT_EQ(MSG_CARLIST, got[0].code());
+  CarEntry own = GetCar(m + 4);
+  EXPECT_EQ(-40, own.x);
+  EXPECT_EQ(777, own.trackPos);
+  EXPECT_EQ(5000, own.speed);  // taken before the bump
+  EXPECT_EQ(50000, GetCar(m + 4 + 16).distance);
+  EXPECT_EQ(-100, GetCar(m + 4 + 32).x);
+  EXPECT_EQ(123456, GetCar(m + 4 + 80).trackPos);
+  EXPECT_EQ(-321, GetCar(m + 4 + 80).x);
+  EXPECT_EQ(7000, Get16(m + 148));
+  EXPECT_EQ(1, m[150]);
+  EXPECT_EQ(kNoBump, Get16(m + 152));
+  EXPECT_EQ(0xFF, NetListF1.cars[1].mark & 0xFF);
+
+  // Client 1 applies its bump from the broadcast and the entries of others.
+  EXPECT_EQ(1u, Drain(a).size());
+}
+
+TEST_F(Net, ServerFrameStopsOnDesynchroPauseEndAndQuit) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  F1_NetFirstTime = 0;
+
+  // Two states of car 1 in one frame end the wait.
+  Frame s1 = CarState(1, CarEntry{}, kNoBump, 255);
+  a.Send(KXNET_TO_SERVER, s1.bytes, kShort);
+  a.Send(KXNET_TO_SERVER, s1.bytes, kShort);
+  F1_WaitToReceiveFromClient();
+  EXPECT_TRUE(Traced("WaitToReceiveFromClient : Desynchro"));
+
+  // With nobody's bump the broadcast carries the end mark at once.
+  F1_SendAllF1();
+  std::vector<Frame> got = Drain(a);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(kNoBump, Get16(got[0].bytes + 148));
+  Drain(b);
+
+  Frame end = Numbered(MSG_ENDPLAY, kShort, 2);
+  b.Send(KXNET_TO_SERVER, end.bytes, kShort);
+  F1_WaitToReceiveFromClient();
+  EXPECT_EQ(1, F1_NetworkPerdu);
+
+  // A client's pause holds the server and is relayed; the server's own is not.
+  Frame pause = Numbered(MSG_PAUSE, kShort, 1);
+  a.Send(KXNET_TO_SERVER, pause.bytes, kShort);
+  F1_WaitToReceiveFromClient();
+  EXPECT_EQ(1, F1_NetworkPause);
+  got = Drain(b);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_PAUSE, got[0].code());
+  EXPECT_EQ(1, GetNumber(got[0], kLong));
+  F1_NetworkPause = 0;
+  F1_NetRecvPause(0);
+  EXPECT_EQ(0, F1_NetworkPause);
+
+  // The end of that pause is relayed too.
+  Frame resume = Numbered(MSG_PAUSE, kShort, 1);
+  a.Send(KXNET_TO_SERVER, resume.bytes, kShort);
+  F1_NetworkPause = 1;
+  F1_NetWaitingUnpause();
+  EXPECT_EQ(0, F1_NetworkPause);
+  EXPECT_EQ(1u, Drain(b).size());
+
+  // Client 2 vanishes: a quit for everybody, the session closes here.
+  Drain(a);
+  b.Close();
+  F1_WaitToReceiveFromClient();
+  EXPECT_EQ(1, F1_NetworkQuit);
+  EXPECT_EQ(1, g_enginePaused);
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ(" : Peer2", g_boxes[0]);
+  got = Drain(a);
+  ASSERT_EQ(2u, got.size());  // our relay, then the end of the session
+  EXPECT_EQ(MSG_QUIT, got[0].code());
+  EXPECT_EQ(2, GetNumber(got[0], kLong));
+  EXPECT_EQ(MSG_PLAYERLEFT, got[1].code());
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+  for (const F1Car &c : tabf1) EXPECT_EQ(F1_CONTROL_LOCAL, c.control);
+}
+
+TEST_F(Net, ClientFrameSendsItsStateAndTakesTheList) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 2;
+  F1_NetFirstTime = 0;
+  MyX = -55;
+  rltvZ = 90000;
+  vt = 12000;
+  regime = 7000;
+  MyDistanceFromStart = 123;
+  rapport = 0;
+  F1_NetChoc[0].speed = 6000;
+  F1_NetChoc[0].car = 1;
+  F1_ChocCount = 1;
+
+  Frame list(MSG_CARLIST);
+  CarEntry other{0, 300, 95000, 11000, 6000, 99};
+  PutCar(list.bytes + 4 + 16, other);
+  Put16(list.bytes + 148, 4000);
+  list.bytes[150] = 2;  // our car was hit
+  Put16(list.bytes + 152, kNoBump);
+  server.Send(KXNET_TO_OTHERS, list.bytes, kLong);
+  F1_NetManager();
+
+  std::vector<Frame> got = Drain(server);
+  ASSERT_EQ(1u, got.size());
+  const u8 *m = got[0].bytes;
+  EXPECT_EQ(MSG_CARSTATE, got[0].code());
+  EXPECT_EQ(2, Get16(m + 2));
+  CarEntry mine = GetCar(m + 6);
+  EXPECT_EQ(55, mine.x);
+  EXPECT_EQ(90000, mine.trackPos);
+  EXPECT_EQ(12000, mine.speed);
+  EXPECT_EQ(7000, mine.revs);
+  EXPECT_EQ(123, mine.distance);
+  EXPECT_EQ(6000, Get16(m + 22));
+  EXPECT_EQ(1, m[24]);
+  EXPECT_EQ(0, m[25]);
+  EXPECT_EQ(0, F1_ChocCount);
+
+  EXPECT_EQ(4000, vt);
+  EXPECT_EQ(6, rapport);  // gear 0 becomes 6
+  EXPECT_EQ(4000 * 250 / F1_PlayerGearFactor(6) / 2, regime);
+
+  // Car 1's entry into its record, z relative to the player, wrapped.
+  F1_GetFromNetworkF1(1);
+  EXPECT_EQ(11000, tabf1[1].speed);
+  EXPECT_EQ(300, tabf1[1].x);
+  EXPECT_EQ(95000 - 90000 - 1600, tabf1[1].z);
+  rltvZ = 240000;  // near the line of a 250000 circuit, the other past it
+  NetListF1.cars[1].trackPos = 1000;
+  F1_GetFromNetworkF1(1);
+  EXPECT_EQ(1000 - 240000 - 1600 + 250000, tabf1[1].z);
+  rltvZ = 1000;
+  NetListF1.cars[1].trackPos = 240000;
+  F1_GetFromNetworkF1(1);
+  EXPECT_EQ(240000 - 1000 - 1600 - 250000, tabf1[1].z);
+
+  // With no bump the state says so.
+  Drain(server);
+  F1_SendToServerMyF1(2);
+  got = Drain(server);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(kNoBump, Get16(got[0].bytes + 22));
+  EXPECT_EQ(255, got[0].bytes[24]);
+  EXPECT_EQ(255, got[0].bytes[25]);
+}
+
+TEST_F(Net, ClientRelaysEndPauseAndQuitFromTheServer) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  F1_NetSendEndPlay(1);
+  F1_NetSendPause(1);
+  std::vector<Frame> got = Drain(server);
+  ASSERT_EQ(2u, got.size());
+  EXPECT_EQ(MSG_ENDPLAY, got[0].code());
+  EXPECT_EQ(1, GetNumber(got[0], kShort));
+  EXPECT_EQ(MSG_PAUSE, got[1].code());
+
+  // A relayed copy of one's own pause does nothing; another's holds us.
+  Frame own = Numbered(MSG_PAUSE, kLong, 1);
+  server.Send(KXNET_TO_OTHERS, own.bytes, kLong);
+  F1_WaitToReceiveFromServer();
+  EXPECT_EQ(0, F1_NetworkPause);
+  Frame other = Numbered(MSG_PAUSE, kLong, 0);
+  server.Send(KXNET_TO_OTHERS, other.bytes, kLong);
+  F1_WaitToReceiveFromServer();
+  EXPECT_EQ(1, F1_NetworkPause);
+  EXPECT_TRUE(Drain(server).empty());  // clients relay nothing
+
+  Frame end = Numbered(MSG_ENDPLAY, kLong, 0);
+  server.Send(KXNET_TO_OTHERS, end.bytes, kLong);
+  F1_WaitToReceiveFromServer();
+  EXPECT_EQ(1, F1_NetworkPerdu);
+
+  // Not in a race, or after its end: no end-of-race message.
+  RaceFinished = 1;
+  F1_NetSendEndPlay(1);
+  RaceFinished = 0;
+  Playing_Mode = PLAY_ARCADE;
+  F1_NetSendEndPlay(1);
+  F1_NetSendPause(1);
+  EXPECT_TRUE(Drain(server).empty());
+  Playing_Mode = PLAY_NETWORK;
+
+  F1_NetSendQuit(1);
+  EXPECT_EQ(1, F1_NetworkQuit);
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+  EXPECT_EQ(0, MyF1Number);
+  got = Drain(server);
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(MSG_QUIT, got[0].code());
+}
+
+TEST_F(Net, SynchroWaitsForEveryClientOrEscape) {
+  // A server alone ends its synchro after one poll.
+  std::strcpy(F1_NetPlayerName, "Host");
+  ASSERT_NE(KXNET_FAILED, KXNetworkConnect(KXNET_CREATE, "Host", 0));
+  F1_NetStatus = NET_SERVER;
+  F1_SendSynchro();
+  EXPECT_EQ(1, g_polls);
+  F1_NetworkQuit = 0;
+
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  game.Close();
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  Frame sync(MSG_SYNCHRO);
+  a.Send(KXNET_TO_SERVER, sync.bytes, kLong);
+  b.Send(KXNET_TO_SERVER, sync.bytes, kLong);
+  F1_SendSynchro();
+  EXPECT_EQ(1u, Drain(a).size());
+
+  // One client missing: Escape leaves without the answer.
+  a.Send(KXNET_TO_SERVER, sync.bytes, kLong);
+  g_polls = 0;
+  g_escapeAfter = 20;
+  F1_SendSynchro();
+  EXPECT_EQ(20, g_polls);
+  EXPECT_TRUE(Drain(a).empty());
+}
+
+TEST_F(Net, SelectedClosesWhenTheCircuitChoiceIsCancelled) {
+  MemNetTransport a(hub, "BETA");
+  Host({&a});
+  Drain(a);
+  F1_NetworkPerdu = 1;
+  EXPECT_EQ(0u, F1_NetSelected(1));  // the default screen ends network play
+  EXPECT_EQ(0, F1_NetworkPerdu);
+
+  F1_NetShell.DrawNetWorkDlg = [](i8 fresh) -> u32 { return fresh == 1 ? 1 : 0; };
+  F1_RaceHooks.CircuitSel = [](i16, i16) -> i16 { return 0; };
+  EXPECT_EQ(0u, F1_NetSelected(0));
+  std::vector<Frame> got = Drain(a);
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(MSG_CLOSE, got[0].code());
+  EXPECT_EQ(0, GetNumber(got[0], kLong));
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+}
+
+TEST_F(Net, SelectedSendsTheCircuitOnAFreshStart) {
+  MemNetTransport a(hub, "BETA");
+  Host({&a});
+  Drain(a);
+  F1_NetShell.DrawNetWorkDlg = [](i8) -> u32 { return 1; };
+  F1_RaceHooks.CircuitSel = [](i16, i16) -> i16 {
+    CircSel = 4;
+    return 1;
+  };
+  prm.conc = 3;
+  EXPECT_EQ(1u, F1_NetSelected(0));
+  std::vector<Frame> got = Drain(a);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_CIRCUIT, got[0].code());
+  EXPECT_STREQ("4,3", reinterpret_cast<const char *>(got[0].payload()));
+}
+
+TEST(NetFormat, NumbersAndNamesAreBounded) {
+  Frame f(MSG_CLOSE);
+  PutNumbers(f, kShort, 12, 34);
+  i32 second = -1;
+  EXPECT_EQ(12, GetNumber(f, kShort, &second));
+  EXPECT_EQ(34, second);
+  std::memset(f.payload(), '9', kLong - 2);  // no terminator from a peer
+  EXPECT_GT(GetNumber(f, kLong, &second), 0);
+  EXPECT_EQ(0, second);
+
+  u8 raw[32];
+  std::memset(raw, 'A', sizeof raw);
+  PlayerEntry e = GetPlayer(raw);
+  EXPECT_EQ(14u, std::strlen(e.name));
+  EXPECT_EQ(14u, std::strlen(e.computer));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The engine-sound stream on the Windows wave output: the device opened into
+// the library's wave-out handle, one WAVEHDR per stream buffer, the buffer
+// completions from the window procedure, the error box, and the [Engine]
+// keys of the system's profile file.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+
+#include "engine_mixer.h"
+#include "engine_wave_win.h"
+#include "kx_input.h"
+#include "kx_sys_error.h"
+#include "kx_sys_sound.h"
+#include "win_sound.h"
+#include "win_world.h"
+
+namespace {
+
+WAVEHDR gHeaders[kEngineMaxBuffers];
+
+u8 SoundOn() { return WinWorld.soundOn; }
+void SetSoundOn(u8 on) { WinWorld.soundOn = on; }
+
+u32 Open(u16 rate) {
+  // A device the library opened for its samples is given back first: the
+  // stream takes the handle over at its own rate.
+  if (WIN_Sound.handle) {
+    KX_Sys_StopSound(0);
+    if (WIN_Sound.handle) {
+      MMRESULT r = WIN_WaveOut.close(WIN_Sound.handle);
+      if (r != MMSYSERR_NOERROR) return r;
+      WIN_Sound.handle = nullptr;
+    }
+  }
+  WAVEFORMATEX f = {};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = 1;
+  f.nSamplesPerSec = rate;
+  f.nAvgBytesPerSec = rate;
+  f.nBlockAlign = 1;
+  f.wBitsPerSample = 8;
+  HWND window = WinWorld.window;
+  HWAVEOUT handle = nullptr;
+  MMRESULT r = WIN_WaveOut.open(&handle, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(window),
+                                kEngineInstance, window ? CALLBACK_WINDOW : CALLBACK_NULL);
+  if (r != MMSYSERR_NOERROR) return r;
+  WIN_Sound.handle = handle;
+  for (WAVEHDR &h : gHeaders) h = WAVEHDR{};
+  return 0;
+}
+
+void Close() {
+  if (!WIN_Sound.handle) return;
+  MMRESULT r = WIN_WaveOut.close(WIN_Sound.handle);
+  if (r != MMSYSERR_NOERROR) KX_Printf("Sound Error : close %u\n", unsigned(r));
+  WIN_Sound.handle = nullptr;
+}
+
+// The system header of stream buffer i, from the stream's record.
+WAVEHDR &Sync(u16 i) {
+  const EngineWaveHeader &e = WIN_Engine.headers[i];
+  WAVEHDR &h = gHeaders[i];
+  h.lpData = reinterpret_cast<LPSTR>(e.data);
+  h.dwBufferLength = e.length;
+  h.dwUser = e.user;
+  h.dwLoops = e.loops;
+  return h;
+}
+
+u32 Prepare(u16 i) {
+  if (!WIN_Sound.handle || i >= kEngineMaxBuffers) return MMSYSERR_INVALHANDLE;
+  WAVEHDR &h = Sync(i);
+  h.dwFlags = WIN_Engine.headers[i].flags & (WHDR_BEGINLOOP | WHDR_ENDLOOP);
+  return WIN_WaveOut.prepare(WIN_Sound.handle, &h, sizeof h);
+}
+
+u32 Unprepare(u16 i) {
+  if (!WIN_Sound.handle || i >= kEngineMaxBuffers) return MMSYSERR_INVALHANDLE;
+  return WIN_WaveOut.unprepare(WIN_Sound.handle, &gHeaders[i], sizeof(WAVEHDR));
+}
+
+u32 Write(u16 i) {
+  if (!WIN_Sound.handle || i >= kEngineMaxBuffers) return MMSYSERR_INVALHANDLE;
+  WAVEHDR &h = Sync(i);
+  // The done bit goes; the prepared bit stays as the system set it.
+  h.dwFlags = (h.dwFlags & WHDR_PREPARED) |
+              (WIN_Engine.headers[i].flags & (WHDR_BEGINLOOP | WHDR_ENDLOOP));
+  return WIN_WaveOut.write(WIN_Sound.handle, &h, sizeof h);
+}
+
+u32 Reset() {
+  if (!WIN_Sound.handle) return MMSYSERR_INVALHANDLE;
+  return WIN_WaveOut.reset(WIN_Sound.handle);
+}
+
+void DrainDone(u32 ms) {
+  HWND window = WinWorld.window;
+  if (!window) return;
+  u32 start = KX_ReadTimer();
+  MSG msg;
+  while (KX_ReadTimer() - start < ms &&
+         PeekMessageA(&msg, window, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE)) {
+    // The library's own sample must still get its buffer back.
+    WIN1_StopSoundEvent(reinterpret_cast<WAVEHDR *>(msg.lParam));
+  }
+}
+
+u16 ErrorBox(u32 error) {
+  char text[256];
+  if (WIN_WaveOut.getErrorText(error, text, sizeof text) != MMSYSERR_NOERROR)
+    snprintf(text, sizeof text, "wave-out error %u", unsigned(error));
+  text[sizeof text - 1] = 0;
+  int button = MessageBoxA(WinWorld.window, text, "Travone Arcade Racing",
+                           MB_ABORTRETRYIGNORE | MB_DEFBUTTON2 | MB_ICONINFORMATION |
+                               MB_SYSTEMMODAL);
+  // No box at all: as Ignore, sound stays off.
+  if (button == 0) {
+    KX_Printf("MessageBox failed: %lu\n", GetLastError());
+    return kButtonIgnore;
+  }
+  return u16(button);
+}
+
+u32 ReadMs() { return KX_ReadTimer(); }
+
+}  // namespace
+
+const EngineWaveApi F1_EngineWaveSystem = {SoundOn, SetSoundOn, Open,      Close,
+                                           Prepare, Unprepare,  Write,     Reset,
+                                           DrainDone, ErrorBox, ReadMs};
+
+void WIN_EngineWaveDone(UINT message, LPARAM header) {
+  const WAVEHDR *h = reinterpret_cast<const WAVEHDR *>(header);
+  // Only the stream's own headers; the library's sample is not touched.
+  if (h < gHeaders || h >= gHeaders + kEngineMaxBuffers) return;
+  WIN_ModuleEvent(message, u32(h - gHeaders));
+}
+
+u32 F1_ReadSystemProfileString(const char *section, const char *key, const char *def, char *out,
+                                u32 outSize, const char *file) {
+  if (outSize == 0) return 0;
+  DWORD n = GetPrivateProfileStringA(section, key, def, out, outSize, file);
+  out[outSize - 1] = 0;
+  return n;
+}

@@ -52,7 +52,7 @@ if(KX_WINDOWS)
     string(REPLACE "=" ";" parts "${group}")
     list(GET parts 0 name)
     list(GET parts 1 filter)
-    kx_wine_test(${name} COMMAND ${HORLOG_E2E} --gtest_filter=${filter} LOCK timeport)
+    kx_wine_test(${name} COMMAND ${HORLOG_E2E} --gtest_filter=${filter} LOCK timeport display)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
       "KX_HORLOG=d:/${horlog_rel}" "KX_HORLOG_FAKE=d:/${horlog_fake_rel}")
   endforeach()

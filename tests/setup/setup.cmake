@@ -12,7 +12,7 @@ if(KX_WINDOWS)
                         GTest::gmock GTest::gtest_main)
   add_dependencies(setup_e2e setup pegstub fakedde)
   kx_wine_test(setup_e2e COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh $<TARGET_FILE:setup_e2e>
-               LOCK setup_e2e)
+               LOCK setup_e2e display)
   # The driver reaches the programs and its scratch directory through d:.
   set_property(TEST setup_e2e APPEND PROPERTY ENVIRONMENT
     "KX_SETUP_EXE=d:/setup/setup.exe"

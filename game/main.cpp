@@ -6,6 +6,7 @@
 #include "circprm.h"
 #include "cockpit.h"
 #include "data_files.h"
+#include "engine_mixer.h"
 #include "kx_arena.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
@@ -14,12 +15,14 @@
 #include "kx_palette.h"
 #include "language.h"
 #include "mappers.h"
+#include "network.h"
 #include "race_calls.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
 #include "race_wiring.h"
 #include "shell.h"
+#include "sound_fx.h"
 
 i16 F1_ExitApp, QuitDemanded, Code1, Code2, Code3, F1_NetworkPause;
 KX_Bmap *F1_Offscreen;
@@ -59,6 +62,7 @@ void F1_InitAll() {
   F1_InitCircParams();
   F1_InitTables();
   F1_InitCollisionDecors();
+  F1_InitSounds();
   MountAllGraphMessages();
 }
 
@@ -67,6 +71,9 @@ static void ReleaseBlock(void *block) {
 }
 
 void DisposAll() {
+  DisposeSongs();
+  F1_ReleaseSounds();
+  DBSndEndEngine();
   CloseCollisions();
   StopTimer();
   ReleaseBlock(TheEdit);
@@ -113,12 +120,17 @@ void Error_Debug(const char *text) {
 
 int KX_Main(u32, u32) {
   KX_Startup(4540000, 0);
+  F1_PlugMusicPlayer();
+  LoadSongs();
   KX_InstallSpecialKey();
   InitMULTIPLICATIONTables();
   // The race's pictures, renderer and picture copy, plugged in before the
   // start-up builds the renderer's tables through them.
   F1_PlugRaceWiring();
   F1_PlugCockpitHooks();
+  F1_PlugSoundHooks();
+  F1_InstallNetHooks();
+  F1_InstallNetPlatform();
   RenderRaceCalls.Error_Debug = Error_Debug;
   F1_InitAll();
   F1_InitSystemMenu();

@@ -27,3 +27,5 @@ void Error_Debug(const char *text);
 void F1_InitSystemMenu();
 void F1_RefreshSystemMenu();
 u32 GetVBLCounter();
+void CDEject(u16 code, const char *text);  // CD-audio error callback
+void F1_InstallNetPlatform();  // the network transport of this platform

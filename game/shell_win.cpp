@@ -11,21 +11,27 @@
 #include "bitmap_slots.h"
 #include "circprm.h"
 #include "data_files.h"
+#include "engine_mixer.h"
+#include "engine_wave_win.h"
 #include "ini.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
 #include "kx_input.h"
 #include "kx_lib.h"
+#include "kx_music.h"
 #include "kx_picture.h"
 #include "kx_sys_error.h"
 #include "kx_sys_graph.h"
 #include "kx_sys_input.h"
 #include "language.h"
+#include "net_udp.h"
+#include "network.h"
 #include "picture_dump.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_wiring.h"
 #include "shell.h"
+#include "win_sound.h"
 #include "win_world.h"
 
 MINMAXINFO *lpmi;
@@ -116,6 +122,8 @@ static void WIN_RefreshPauseMessage() {
 void WIN_PauseWorld() {
   // A second pause finds the world inactive already and does nothing.
   if (!(WinWorld.state & WIN_STATE_OPEN) || WorldPaused()) return;
+  KX_PauseCD();
+  WIN_CloseDBEngine();
   WIN_DisplayPauseMessage();
   WIN_SetInactiveWorld();
   WIN_RestoreSysPalette();
@@ -135,6 +143,7 @@ void WIN_ResumeWorld() {
   ShowWindow(MainWindow, SW_SHOW);
   InvalidateRect(MainWindow, nullptr, FALSE);
   UpdateWindow(MainWindow);
+  KX_ResumeCD();
   MessageProcess = 1;
   if (RaceFinished || F1_ExitApp || QuitDemanded)
     QuitDemanded = 0;
@@ -142,6 +151,7 @@ void WIN_ResumeWorld() {
     F1_NetworkPause = 1;
   // Time spent paused is no race time.
   F1_RestartStopwatch();
+  WIN_InitDBEngine(11000);
 }
 
 static void WIN_ResizeWindow(WPARAM kind) {
@@ -316,7 +326,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       MessageProcess = 1;
       return 0;
     case MM_MCINOTIFY:
+      KX_MidiEvent(u32(wParam), u32(lParam));
+      WIN_EventCD(u32(wParam), u32(lParam));
+      MessageProcess = 1;
+      return 0;
     case MM_WOM_DONE:
+      WIN_EngineWaveDone(message, lParam);
+      WIN1_StopSoundEvent(reinterpret_cast<WAVEHDR *>(lParam));
       MessageProcess = 1;
       return 0;
     default:
@@ -391,6 +407,17 @@ static void InitDump() {
   F1_AfterRender = DumpRaceFrame;
 }
 
+// CD-audio errors: code 4 is a failed play notice (the disc was taken out).
+void CDEject(u16 code, const char *) {
+  if (code == 4) DBSndPauseEngine(1);
+}
+
+// The network's session transport and its waits' message pump.
+void F1_InstallNetPlatform() {
+  F1_InstallNetWin();
+  F1_NetShell.Idle = [] { WIN_UpdateEvent(); };
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   if (previous) return 0;
   if (!InitApplication(instance)) return 0;
@@ -405,6 +432,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   WIN_OpenWorld(instance, MainWindow);
   WIN_OpenWindow(640, 438);
   WIN_UpdateEvent();
+  KX_InitCD(CDEject);
+  KX_InitMidiSystem();
   F1_InitINI();
   if (!SetTimer(MainWindow, kScreenSaverTimer, 30000, nullptr)) KX_Printf("SetTimer failed\n");
   InitDump();
@@ -412,6 +441,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   KX_Main(0, 0);
 
   KillTimer(MainWindow, kScreenSaverTimer);
+  KX_ShutMidiSystem();
+  KX_CloseCD();
   WIN_CloseWorld();
   WIN_CloseGraphics();
   KX_Printf("Return App\n");

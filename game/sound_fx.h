@@ -33,6 +33,7 @@ struct MusicPlayer {
 };
 extern MusicPlayer F1_Music;
 void F1_ResetMusicPlayer();
+void F1_PlugMusicPlayer();  // the library's MIDI and CD-audio players
 
 void F1_InitSounds();
 void F1_ReleaseSounds();

@@ -1,7 +1,10 @@
 // Windows palette management: the world palette selected into the game
 // window's DC, the system palette taken over and given back, the library's
-// colours written by palette animation, fade steps, and game colours mapped
+// colours written into it and realised, fade steps, and game colours mapped
 // past the reserved system entries.
+// The game's entries are PC_NOCOLLAPSE, so that each takes a system palette
+// cell of its own instead of collapsing onto the nearest system colour; a
+// change is written with SetPaletteEntries and realised again at once.
 #include <cstring>
 
 #include "kx_sys_error.h"
@@ -34,8 +37,16 @@ bool ReadWorld(KX_PalEntry e[256]) {
 void Animate(const KX_PalEntry e[256]) {
   PALETTEENTRY pe[256];
   for (int i = 0; i < 256; ++i)
-    pe[i] = {e[i].red, e[i].green, e[i].blue, BYTE(e[i].flags ? PC_RESERVED : 0)};
+    pe[i] = {e[i].red, e[i].green, e[i].blue, BYTE(e[i].flags ? PC_NOCOLLAPSE : 0)};
   WIN_AnimatePalette(pe);
+}
+
+// Selects the world palette into the window's DC as the foreground palette
+// and maps its entries into the system palette again.
+void Realize() {
+  if (!UnrealizeObject(WinWorld.palette)) KX_Printf("UnrealizeObject failed\n");
+  if (!SelectPalette(WinWorld.dc, WinWorld.palette, FALSE)) KX_Printf("SelectPalette failed\n");
+  if (RealizePalette(WinWorld.dc) == GDI_ERROR) KX_Printf("RealizePalette failed\n");
 }
 }  // namespace
 
@@ -60,7 +71,7 @@ void WIN_OpenWorldPalette() {
   for (int i = 0; i < 256; ++i) {
     logPal.entries[i].peFlags = 0;
     if (i >= half && i <= 255 - half)
-      logPal.entries[i] = {BYTE(i), BYTE(i), BYTE(i), PC_RESERVED};
+      logPal.entries[i] = {BYTE(i), BYTE(i), BYTE(i), PC_NOCOLLAPSE};
   }
   WinWorld.palette = CreatePalette(reinterpret_cast<LOGPALETTE *>(&logPal));
   if (!WinWorld.palette) {
@@ -79,8 +90,8 @@ void WIN_OpenWorldPalette1() {
   if (!WinWorld.dc || !WinWorld.palette) return;
   SaveSysColors();
   SetSystemPaletteUse(WinWorld.dc, WinWorld.paletteUse);
-  SelectPalette(WinWorld.dc, WinWorld.palette, FALSE);
-  RealizePalette(WinWorld.dc);
+  if (!SelectPalette(WinWorld.dc, WinWorld.palette, FALSE)) KX_Printf("SelectPalette failed\n");
+  if (RealizePalette(WinWorld.dc) == GDI_ERROR) KX_Printf("RealizePalette failed\n");
 }
 
 void WIN_CloseWorldPalette() {
@@ -103,16 +114,16 @@ void WIN_RestoreWorldPalette() {
   if (!WinWorld.dc || !WinWorld.palette) return;
   SaveSysColors();
   SetSystemPaletteUse(WinWorld.dc, WinWorld.paletteUse);
-  UnrealizeObject(WinWorld.palette);
-  SelectPalette(WinWorld.dc, WinWorld.palette, FALSE);
-  RealizePalette(WinWorld.dc);
+  Realize();
 }
 
 void WIN_AnimatePalette(const PALETTEENTRY entries[256]) {
   if (!WinWorld.palette) return;
   u16 half = WIN_GetNbEntryPalette() / 2;
-  if (!AnimatePalette(WinWorld.palette, half, 256 - half, entries + half))
-    KX_Printf("AnimatePalette failed\n");
+  // Only the game's middle entries: the reserved ones at both ends stay the system's.
+  if (SetPaletteEntries(WinWorld.palette, half, 256 - 2 * half, entries + half) == 0)
+    KX_Printf("SetPaletteEntries failed\n");
+  if (WinWorld.dc && !(WinWorld.state & WIN_STATE_INACTIVE)) Realize();
   ++WIN_PaletteCounter;
 }
 

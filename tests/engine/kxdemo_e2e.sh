@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the demonstration program on the tests' 8-bit display, takes a
-# screenshot once the faded-in picture is shown and checks its four colour
-# bands and the black around them.
+# screenshot once the faded-in picture is shown and checks its four primary
+# colour bands, the four mixed shades below them (which only show right when
+# the system palette holds the game's colours) and the black around them.
 set -eu
 bin=$KX_BINARY_DIR
 flag=$bin/tests/kxdemo.ready
@@ -42,6 +43,10 @@ check 32 96 252 0 0
 check 96 96 0 252 0
 check 160 96 0 0 252
 check 224 96 252 252 0
+check 32 160 52 148 200
+check 96 160 200 52 148
+check 160 160 148 200 52
+check 224 160 84 168 28
 check 300 300 0 0 0
 [ "$fail" -eq 0 ] && echo "screenshot colours as expected"
 exit "$fail"

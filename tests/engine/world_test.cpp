@@ -137,6 +137,39 @@ TEST_F(WorldTest, BlitShowsThePaletteColoursAndRebuildsTablesOncePerChange) {
   KX_FreePalette(p);
 }
 
+// Mixed shades exist in no system colour set: they show only when the world
+// palette's colours reach the system palette.
+TEST_F(WorldTest, FadedInMixedShadesReachTheDisplay) {
+  struct Shade {
+    u8 r, g, b;
+  };
+  const Shade shades[] = {{13, 37, 50}, {50, 13, 37}, {37, 50, 13}, {21, 42, 7}, {1, 2, 3}};
+  const int n = int(sizeof shades / sizeof shades[0]);
+  std::vector<u8> data(768, 0);
+  for (int k = 0; k < n; ++k) {
+    data[(k + 1) * 3] = shades[k].r;
+    data[(k + 1) * 3 + 1] = shades[k].g;
+    data[(k + 1) * 3 + 2] = shades[k].b;
+  }
+  KX_Palette *p = KX_InitPalette();
+  KX_AttribPal(p, data.data(), nullptr, 2);
+  KX_AssignPalette(nullptr);
+  KX_Bmap *pic = KX_InitBmap(16 * n, 8, KX_BMAP_VIRTUAL);
+  for (int k = 0; k < n; ++k) KX_RectFill(pic, i16(16 * k), 0, i16(16 * k + 15), 7, u16(k + 1));
+  KX_BitMove(pic, KX_Screen_Var, 0, 0, i16(16 * n - 1), 7, 0, 0, 0);
+  KX_GradiantPalette(p, 200);
+  KX_BitMove(pic, KX_Screen_Var, 0, 0, i16(16 * n - 1), 7, 0, 0, 0);
+  for (int k = 0; k < n; ++k)
+    EXPECT_TRUE(Shows(16 * k + 8, 4, shades[k].r * 4, shades[k].g * 4, shades[k].b * 4))
+        << "colour " << k + 1;
+  // A single entry changed afterwards shows too.
+  KX_AssignColor(10, 60, 30, 10);  // palette entry 10 holds colour 1
+  KX_BitMove(pic, KX_Screen_Var, 0, 0, 15, 7, 0, 0, 0);
+  EXPECT_TRUE(Shows(8, 4, 240, 120, 40));
+  KX_FreeBmap(pic);
+  KX_FreePalette(p);
+}
+
 TEST_F(WorldTest, InvertingTheScreenUsesItsOwnBackBitmap) {
   KX_RectFill(KX_Screen_Var, 0, 0, 9, 9, 1);
   KX_Bmap *later = KX_InitBmap(16, 16, KX_BMAP_VIRTUAL);

@@ -1,6 +1,8 @@
 // kxdemo <data dir> [hold ms] [ready file]: opens the library's world in a
-// window, loads the generated picture KXDEMO and its palette, fades it in and
-// out and in again while blitting, then holds the picture for a while (writing
+// window, loads the generated picture KXDEMO and its palette, paints a lower
+// row of bands in colours 5 to 8 (odd mixed shades, so that a display which
+// only finds the nearest system colour shows wrong ones), fades it in and out
+// and in again while blitting, then holds the picture for a while (writing
 // the ready file once it is shown) and ends.
 #include <windows.h>
 
@@ -16,6 +18,9 @@
 #include "win_world.h"
 
 namespace {
+
+// Colours 5 to 8 of the lower bands, 6-bit.
+const u8 kMixed[4][3] = {{13, 37, 50}, {50, 13, 37}, {37, 50, 13}, {21, 42, 7}};
 
 LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -85,6 +90,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     return 4;
   }
   i16 w = picture->width, h = picture->height;
+  for (int k = 0; k < 4; ++k) {
+    for (int c = 0; c < 3; ++c) palette->data[(5 + k) * 3 + c] = kMixed[k][c];
+    KX_RectFill(picture, i16(k * w / 4), i16(h * 2 / 3), i16((k + 1) * w / 4 - 1), i16(h - 1),
+                u16(5 + k));
+  }
   KX_Bmap *back = KX_InitBmap(u16(w), u16(h), KX_BMAP_VIRTUAL);
   KX_BitMove(picture, back, 0, 0, i16(w - 1), i16(h - 1), 0, 0, 0);
   KX_ClearBmap(KX_Screen_Var);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "cars.h"
@@ -28,6 +29,9 @@ CollisionTables *TestTabMap;
 PointI16 ComptTPts[100];
 PointI16 VolantPts[200];
 i16 (*TraceRandMap)[10];
+// Arena blocks lie at any byte address: the table is placed on the first
+// 2-byte boundary of a block one byte longer, which is what gets released.
+static void *TraceRandBlock;
 i16 VirageParm = 1;
 i16 F1SoundsFlag;
 u16 Sts_KEY_RAPM, Sts_KEY_RAPP, Sts_KEY_CENTRAGE, Sts_KEY_FREIN, Sts_KEY_ACCL, Sts_KEY_VOLANTD,
@@ -277,7 +281,9 @@ void F1_InitTables() {
   }
   for (auto &table : TestTabMap->table)
     for (auto &e : table) e = CollisionEntry{0, 0};
-  if (!TraceRandMap) TraceRandMap = static_cast<i16 (*)[10]>(KX_GetMem(kTraceRows * 10 * sizeof(i16)));
+  if (!TraceRandMap && (TraceRandBlock = KX_GetMem(kTraceRows * 10 * sizeof(i16) + 1)) != nullptr)
+    TraceRandMap = reinterpret_cast<i16 (*)[10]>((reinterpret_cast<uintptr_t>(TraceRandBlock) + 1) &
+                                                 ~uintptr_t(1));
   if (!TraceRandMap) {
     F1_RaceHooks.AlertExit(128);
     return;
@@ -299,8 +305,9 @@ void F1_InitTables() {
 
 void F1_ReleaseTables() {
   if (TestTabMap) KX_Release(TestTabMap);
-  if (TraceRandMap) KX_Release(TraceRandMap);
+  if (TraceRandBlock) KX_Release(TraceRandBlock);
   TestTabMap = nullptr;
+  TraceRandBlock = nullptr;
   TraceRandMap = nullptr;
 }
 

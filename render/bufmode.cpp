@@ -3,6 +3,7 @@
 #include "bufmode.h"
 #include "race_link.h"
 #include "kx_arena.h"
+#include <cstdint>
 #include <cstring>
 
 i32 Buffer_Largeure = 640;
@@ -13,6 +14,9 @@ i32 FLATMODE = 0;
 i32 LOWFLAT = 0;
 i32 LowTexture = 0;
 u32 *speedTable = nullptr;
+// Arena blocks lie at any byte address: the table is placed on the first
+// 4-byte boundary of a block 3 bytes longer, which is what gets released.
+static void *speedBlock = nullptr;
 u8 *OffscreenBits = nullptr;
 
 i32 ApplyBufMode(i32 mode) {
@@ -46,12 +50,15 @@ void FillZOOMTable(u32 *table) {
 }
 
 void InitZOOMTable() {
-  speedTable = static_cast<u32 *>(KX_GetMem(262144));
-  if (speedTable) FillZOOMTable(speedTable);
+  speedBlock = KX_GetMem(262144 + 3);
+  if (!speedBlock) return;
+  speedTable = reinterpret_cast<u32 *>((reinterpret_cast<uintptr_t>(speedBlock) + 3) & ~uintptr_t(3));
+  FillZOOMTable(speedTable);
 }
 
 void DisposZOOMTable() {
-  if (speedTable) KX_Release(speedTable);
+  if (speedBlock) KX_Release(speedBlock);
+  speedBlock = nullptr;
   speedTable = nullptr;
 }
 

@@ -72,21 +72,6 @@ Counts Count(int x1, int y1, int x2, int y2) {
   return n;
 }
 
-// Arena blocks sit at any byte address, yet the race keeps two typed tables
-// in them (TraceRandMap's i16 rows, speedTable's u32 entries). The test puts
-// those two on 4-byte boundaries before the start-up would make them, so the
-// sanitizers look at the wiring rather than at the arena's packing.
-std::vector<void *> pads;
-void *AlignedBlock(u32 size) {
-  void *probe = KX_GetMem(0);
-  const uintptr_t at = reinterpret_cast<uintptr_t>(probe);
-  KX_Release(probe);
-  if (at % 4 != 0) pads.push_back(KX_GetMem(u32((4 - (at + 14) % 4) % 4)));
-  void *block = KX_GetMem(size);
-  EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 4);
-  return block;
-}
-
 // The render buffer as a PNG in the build tree, for people to look at.
 void DumpForReview(const char *name) {
   const char *dir = getenv("KX_BINARY_DIR");
@@ -141,9 +126,6 @@ class RaceWiring : public ::testing::Test {
     F1_Offscreen = KX_InitBmap(640, 480, KX_BMAP_VIRTUAL);
     KX_ClearBmap(F1_Offscreen);
     F1_InitCircParams();
-    TraceRandMap = static_cast<i16 (*)[10]>(AlignedBlock(kTraceRows * 10 * sizeof(i16)));
-    speedTable = static_cast<u32 *>(AlignedBlock(65536 * sizeof(u32)));
-    FillZOOMTable(speedTable);
     F1_InitTables();
     F1_InitCollisionDecors();
     ASSERT_NE(nullptr, CircPrm);
@@ -162,8 +144,6 @@ class RaceWiring : public ::testing::Test {
       *block = nullptr;
     }
     F1_ReleaseRacePictures();
-    for (void *pad : pads) KX_Release(pad);
-    pads.clear();
     KX_FreeBmap(F1_Offscreen);
     F1_Offscreen = nullptr;
     KX_VideoMode(1);
@@ -212,8 +192,9 @@ TEST_F(RaceWiring, EveryLevelAndModeShowsSkyRoadAndOpponents) {
     ASSERT_NE(nullptr, KX_BMap0);
     const int w = Buffer_Largeure, h = Buffer_Hauteur;
     EXPECT_EQ(l.mode == 3 ? 640 : 320, w);
-    EXPECT_EQ(h + 62, KX_BMap0->height);
-    EXPECT_EQ(KX_BMap0->pixels, OffscreenBits);
+    // Copies: the bitmap record is packed, and the checks take references.
+    EXPECT_EQ(h + 62, int(KX_BMap0->height));
+    EXPECT_EQ(static_cast<u8 *>(KX_BMap0->pixels), OffscreenBits);
     char name[48];
     snprintf(name, sizeof name, "race_wiring_%d_%d_%d.png", l.detail, l.mode, int(l.playing));
     DumpForReview(name);
@@ -333,7 +314,7 @@ TEST_F(RaceWiring, ABufferModeAppliedTwiceKeepsOneBuffer) {
   F1_ApplyBufMode(4);
   EXPECT_EQ(bitmaps, KX_NbBmap_Var);
   EXPECT_EQ(320, Buffer_Largeure);
-  EXPECT_EQ(KX_BMap0->pixels, OffscreenBits);
+  EXPECT_EQ(static_cast<u8 *>(KX_BMap0->pixels), OffscreenBits);
 }
 
 }  // namespace

@@ -142,11 +142,7 @@ u8 saveCircParam(CircParamBlock *record, const char *prefix, int number, u32 siz
   return ok ? 1 : 0;
 }
 
-void F1_LoadCircParams() {
-  CircPrm = LoadDATA_Alloc_Ptr_CircPrm("CPrm", 128);
-  if (!CircPrm) return;
-  KX_SetDirectory("DATA");
-  F1_Attrib("CPrm128", 2);
+void F1_TakeCircParams() {
   LangueParm = i16(CircPrm->langue);
   SndParm = i16(CircPrm->snd);
   ConcParm = i16(CircPrm->conc);
@@ -155,5 +151,13 @@ void F1_LoadCircParams() {
   GraphBufMode = CircPrm->graphBufMode;
   MusicParm = i16(CircPrm->music);
   TimeExtdF1Nmr = i16(CircPrm->timeExtdF1Nmr);
+}
+
+void F1_LoadCircParams() {
+  CircPrm = LoadDATA_Alloc_Ptr_CircPrm("CPrm", 128);
+  if (!CircPrm) return;
+  KX_SetDirectory("DATA");
+  F1_Attrib("CPrm128", 2);
+  F1_TakeCircParams();
   if (ConcParm > 2) ConcParm = 2;
 }

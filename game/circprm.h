@@ -83,6 +83,9 @@ extern CircParamBlock *CircPrm;
 extern i16 LangueParm, SndParm, ConcParm, BVParm, simplifie, MusicParm, TimeExtdF1Nmr;
 extern i32 GraphBufMode;
 
+// The settings globals (language, sound, gearbox, detail, buffer mode, music...)
+// from the loaded record.
+void F1_TakeCircParams();
 // Loads CPrm128 into CircPrm, makes the file writable and copies the
 // settings out (the record part of the circuit-parameter start-up).
 void F1_LoadCircParams();

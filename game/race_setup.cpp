@@ -201,14 +201,7 @@ void F1_InitCircParams() {
   MyAutoPlay = LoadDATA_Alloc_Ptr_AutoPlay("Auto", 128);
 
   LoadControls();
-  LangueParm = i16(CircPrm->langue);
-  SndParm = i16(CircPrm->snd);
-  ConcParm = i16(CircPrm->conc);
-  BVParm = i16(CircPrm->bv);
-  simplifie = i16(CircPrm->simplifie);
-  GraphBufMode = CircPrm->graphBufMode;
-  MusicParm = i16(CircPrm->music);
-  TimeExtdF1Nmr = i16(CircPrm->timeExtdF1Nmr);
+  F1_TakeCircParams();
   if (CircPrm->soundSwitch > 9) CircPrm->soundSwitch = 9;
 
   MusicParm = Clamp<i16>(MusicParm, 0, 3);

@@ -10,6 +10,7 @@
 #include "kx_arena.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
+#include "kx_font.h"
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
@@ -28,6 +29,7 @@ i16 F1_ExitApp, QuitDemanded, Code1, Code2, Code3, F1_NetworkPause;
 KX_Bmap *F1_Offscreen;
 i16 SCREENWIDTH, SCREENTRUEWIDTH, SCREENHEIGHT;
 KX_Bmap *PauseBmapBack;
+KX_Font *MyFont;
 
 void DebugMessage(const char *) {}
 void OpenDATAFiles() {}
@@ -44,7 +46,8 @@ void ComputeScreenDimensions() {
 void MountFonts() {
   KX_SetDirectory("DATA");
   ML_InitMessage();
-  // The game's font (FONT>FONT) is loaded here once the library's fonts exist.
+  KX_SetDirectory("FONT");
+  MyFont = KX_LoadFont("FONT");
 }
 
 void MountAllGraphMessages() {
@@ -64,6 +67,7 @@ void F1_InitAll() {
   F1_InitCollisionDecors();
   F1_InitSounds();
   MountAllGraphMessages();
+  F1_PlayModule(0);
 }
 
 static void ReleaseBlock(void *block) {
@@ -72,10 +76,12 @@ static void ReleaseBlock(void *block) {
 
 void DisposAll() {
   DisposeSongs();
-  F1_ReleaseSounds();
   DBSndEndEngine();
   CloseCollisions();
   StopTimer();
+  F1_ReleaseSounds();
+  if (MyFont) KX_FreeFont(MyFont);
+  MyFont = nullptr;
   ReleaseBlock(TheEdit);
   TheEdit = nullptr;
   F1_ReleaseRendererTables();

@@ -3,6 +3,7 @@
 // RaceFinished and InitTimer belong to the race loop (race_loop.h).
 #pragma once
 #include "kx_bmap.h"
+#include "kx_font.h"
 
 extern i16 F1_ExitApp;       // 1: the game is to end
 extern i16 QuitDemanded;     // the quit question is open (until the next resume)
@@ -11,6 +12,7 @@ extern i16 F1_NetworkPause;  // asks a running race for its pause screen
 extern KX_Bmap *F1_Offscreen;
 extern i16 SCREENWIDTH, SCREENTRUEWIDTH, SCREENHEIGHT;
 extern KX_Bmap *PauseBmapBack;
+extern KX_Font *MyFont;  // the game font, FONT>FONT
 
 int KX_Main(u32, u32);
 void F1_InitAll();

@@ -82,9 +82,12 @@ struct KX_Rect {
 #pragma pack(pop)
 
 // Operations of each type by code (index 0 unused). Picture and bitmap are
-// built in; the block, animation, scene and movie modules fill their entry.
+// built in; block sprite, animation, scene and movie come from land_types.cpp.
 // A type without an entry is refused by KX_AddPeople (error 119).
 extern const KX_LandOps *KX_LandTypeOps_Var[7];
+// Block sprite, animation, scene and movie items (land_types.cpp).
+extern const KX_LandOps KX_LandBlockOps_Var, KX_LandAnimOps_Var, KX_LandSceneOps_Var,
+    KX_LandMovieOps_Var;
 
 // Item list and people.
 extern KX_LandItem *KX_LandItem_Var;  // first item, lowest depth
@@ -187,4 +190,7 @@ void KX_PlayLandItem(KX_LandItem *item);
 void KX_PlayLandItemCursor(KX_LandItem *item, u8 mark);
 u8 KX_LandItem_VarNextPhase(KX_LandItem *item);
 i16 KX_IsLandItemColliding(KX_LandItem *a, KX_LandItem *b);
+// A movie item's current frame (its changed rectangles when it has them)
+// copied onto the background and marked for redraw.
+void KX_DrawBackLandItem(KX_LandItem *item);
 void KX_LandResetPending();  // both pending rectangles become none

@@ -97,8 +97,13 @@ const KX_LandOps kBmapOps = {
 
 }  // namespace
 
-const KX_LandOps *KX_LandTypeOps_Var[7] = {nullptr, &kPictOps, nullptr, nullptr,
-                                           nullptr, nullptr,   &kBmapOps};
+const KX_LandOps *KX_LandTypeOps_Var[7] = {nullptr,
+                                           &kPictOps,
+                                           &KX_LandBlockOps_Var,
+                                           &KX_LandAnimOps_Var,
+                                           &KX_LandSceneOps_Var,
+                                           &KX_LandMovieOps_Var,
+                                           &kBmapOps};
 
 // --- the item list ---
 

@@ -76,7 +76,7 @@ TEST_F(LandItems, PeopleErrorsAreFatal) {
   // With error reports off the calls fail and change nothing.
   KX_Flags_Var |= FL_ERROR;
   EXPECT_EQ(-1, Actor(s, 1, 0, 0, 5));
-  EXPECT_EQ(-1, KX_AddPeople(6, KX_LAND_SCENE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_EQ(-1, KX_AddPeople(6, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));  // no such type
   EXPECT_EQ(nullptr, KX_GetPeopleItem(6));
   KX_RemovePeople(6);
   EXPECT_EQ(1, KX_NbPeople_Var);

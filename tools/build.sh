@@ -7,7 +7,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${KX_BUILD:-$top/build}
 case $root in /*) ;; *) root=$top/$root ;; esac
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${KX_JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake -S "$top" -B "$root/host" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/host-m32.cmake" >/dev/null
 cmake -S "$top" -B "$root/win" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
   -DKX_HOST_BUILD_DIR="$root/host" >/dev/null

@@ -6,7 +6,7 @@ set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${KX_BUILD:-$top/build}
 case $root in /*) ;; *) root=$top/$root ;; esac
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${KX_JOBS:-$(nproc 2>/dev/null || echo 4)}
 "$top/tools/build.sh" || exit 1
 status=0
 for tree in host win; do

@@ -45,24 +45,25 @@ endif()
 
 if(KX_WINDOWS)
   add_library(horlog_win STATIC
-    ${HORLOG_DIR}/sockets.cpp
-    ${HORLOG_DIR}/time_client.cpp
-    ${HORLOG_DIR}/winframe.cpp
-    ${HORLOG_DIR}/settings_key.cpp
-    ${HORLOG_DIR}/time_dialog.cpp
-    ${HORLOG_DIR}/about_dialog.cpp)
+    ${HORLOG_DIR}/win/sockets.cpp
+    ${HORLOG_DIR}/win/time_client.cpp
+    ${HORLOG_DIR}/win/winframe.cpp
+    ${HORLOG_DIR}/win/settings_key.cpp
+    ${HORLOG_DIR}/win/time_dialog.cpp
+    ${HORLOG_DIR}/win/about_dialog.cpp)
+  target_include_directories(horlog_win PUBLIC ${HORLOG_DIR}/win)
   target_link_libraries(horlog_win PUBLIC horlog_core wsock32 shell32 advapi32 comctl32)
   target_compile_options(horlog_win PRIVATE ${KX_WARNINGS})
 
   # The program itself; the same main and resources on the fake clock make
   # the test program horlog_fakeclock in tests/horlog.
-  add_executable(Horlog WIN32 ${HORLOG_DIR}/main.cpp ${HORLOG_DIR}/horlog.rc
-    ${HORLOG_DIR}/system_clock.cpp ${HORLOG_DIR}/clock_win.cpp)
+  add_executable(Horlog WIN32 ${HORLOG_DIR}/win/main.cpp ${HORLOG_DIR}/win/horlog.rc
+    ${HORLOG_DIR}/system_clock.cpp ${HORLOG_DIR}/win/clock_win.cpp)
   target_link_libraries(Horlog PRIVATE horlog_win)
   target_compile_options(Horlog PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${KX_WARNINGS}>)
-  target_include_directories(Horlog PRIVATE ${HORLOG_DIR} ${CMAKE_BINARY_DIR}/horlog)
+  target_include_directories(Horlog PRIVATE ${HORLOG_DIR}/win ${CMAKE_BINARY_DIR}/horlog)
   set_target_properties(Horlog PROPERTIES OUTPUT_NAME Horlog
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/horlog)
-  set_source_files_properties(${HORLOG_DIR}/horlog.rc PROPERTIES OBJECT_DEPENDS "${HORLOG_ICONS}")
+  set_source_files_properties(${HORLOG_DIR}/win/horlog.rc PROPERTIES OBJECT_DEPENDS "${HORLOG_ICONS}")
   add_dependencies(Horlog horlog_icons)
 endif()

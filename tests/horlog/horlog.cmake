@@ -24,11 +24,11 @@ if(KX_WINDOWS)
 
   # Horlog's own main and resources on the fake clock, for the paths that set
   # the clock (once mode, Set = 1).
-  add_executable(horlog_fakeclock WIN32 ${CMAKE_SOURCE_DIR}/horlog/main.cpp
-    ${CMAKE_SOURCE_DIR}/horlog/horlog.rc ${HORLOG_TEST_CLOCK})
+  add_executable(horlog_fakeclock WIN32 ${CMAKE_SOURCE_DIR}/horlog/win/main.cpp
+    ${CMAKE_SOURCE_DIR}/horlog/win/horlog.rc ${HORLOG_TEST_CLOCK})
   target_link_libraries(horlog_fakeclock PRIVATE horlog_win horlog_clock_fake)
-  target_include_directories(horlog_fakeclock PRIVATE ${CMAKE_SOURCE_DIR}/horlog ${CMAKE_BINARY_DIR}/horlog)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/horlog/horlog.rc PROPERTIES
+  target_include_directories(horlog_fakeclock PRIVATE ${CMAKE_SOURCE_DIR}/horlog/win ${CMAKE_BINARY_DIR}/horlog)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/horlog/win/horlog.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/horlog/horlog.ico;${CMAKE_BINARY_DIR}/horlog/horlog2.ico")
   add_dependencies(horlog_fakeclock horlog_icons)
 

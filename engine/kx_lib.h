@@ -3,6 +3,12 @@
 #pragma once
 #include "kx_types.h"
 
+// The library's trace output: at most 255 characters a line; 0.
+int KX_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// v limited to lo..hi.
+inline i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
+
 // Option flags, ORed into KX_Flags_Var by KX_Startup.
 enum : u32 {
   FL_MEM = 0x1, FL_BMAP = 0x2, FL_FILE = 0x4, FL_PAL = 0x8, FL_ERROR = 0x10,

@@ -5,6 +5,7 @@
 #include "kx_bmap.h"
 #include "kx_input.h"
 #include "kx_land.h"
+#include "kx_lib.h"
 #include "kx_sys_input.h"
 #include "kx_zone.h"
 
@@ -30,8 +31,6 @@ namespace {
 // Virtual-key codes of the keys the cursor reads.
 enum : u16 { kVkReturn = 13, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40 };
 const u16 kMaxSpeed = 15;
-
-i16 Clamp(i16 v, i16 lo, i16 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void CentreWhenOutside() {
   const i16 x = KX_LandMousePosX_Var, y = KX_LandMousePosY_Var;

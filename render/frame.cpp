@@ -2,6 +2,7 @@
 // works in 64 bits and wraps its 32-bit results, and CUT_4 takes back exactly
 // the amounts CUT_2 added, so the road window comes back unchanged.
 #include "frame.h"
+#include "frame_ring.h"
 #include "scanline.h"
 #include "poly3d.h"
 #include "mappers.h"

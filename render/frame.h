@@ -7,7 +7,7 @@
 #include "road_window.h"
 
 extern RoadPoint roadPoints[2];  // working copies: near, far
-extern i16 k, Indx, PrvIndx;     // running ring index; segment near and far
+extern i16 Indx, PrvIndx;
 extern i32 VarCycles;
 extern i16 StopDebug;
 extern const TexUV textureOffsets[14][4];

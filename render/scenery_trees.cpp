@@ -1,6 +1,7 @@
 // Trees and hillsides planted by the near object code (all levels), the tyre
 // marks and painted road patch of the flat levels, and the building drawers
 // that pass I calls.
+#include "frame_ring.h"
 #include "scenery_passes.h"
 #include "scenery_geom.h"
 #include "bufmode.h"

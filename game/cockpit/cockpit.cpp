@@ -10,6 +10,7 @@
 #include "circprm.h"
 #include "kx_bmap.h"
 #include "kx_input.h"
+#include "kx_lib.h"
 #include "minimap.h"
 #include "player_car.h"
 #include "race_hooks.h"
@@ -32,8 +33,6 @@ const i32 kScreenRoadTop = 25;  // screen row of buffer row 0
 const i32 kTopBarY = 2;
 const u32 kCounterPeriodMs = 250;
 const i32 kDialX = 274, kDialY = 173, kDialStride = 320;
-
-inline i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 bool Enlarged() { return GraphBufMode == 4 || GraphBufMode == 5; }
 bool English() { return LangueParm == 0; }

@@ -11,6 +11,7 @@
 #include "cockpit.h"
 #include "data_files.h"
 #include "kx_bmap.h"
+#include "kx_lib.h"
 #include "player_car.h"
 #include "road_window.h"
 #include "scanline.h"
@@ -29,7 +30,6 @@ const i32 kFirstExtraClipRow = 39;  // cockpit row beside the first extra buffer
 const i16 kFlank = 143, kInside = 145;
 const i32 kLeftInner = 75, kRightInner = 566;
 
-inline i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 inline i32 Min(i32 a, i32 b) { return a < b ? a : b; }
 inline i32 Max(i32 a, i32 b) { return a > b ? a : b; }
 

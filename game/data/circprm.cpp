@@ -41,7 +41,6 @@ void F1_InitDefault(CircParamBlock *b) {
     for (int r = 0; r < kCircuits; ++r) b->chmpOrder[j][r] = u16(j + 1);
 }
 
-static u16 Clamp(u16 v, u16 lo, u16 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 static bool ModeValid(u16 mode, u16 key) {
   switch (mode) {

@@ -1,5 +1,6 @@
 // The road window's records and ring state (filled by the race game, drawn
 // by the renderer); the road's motion is in road_motion.cpp.
+#include "road_ring.h"
 #include "road_window.h"
 
 RoadPoint tabpt[ROAD_WINDOW_SLOTS];

@@ -31,8 +31,6 @@ extern RoadPoint tabpt[ROAD_WINDOW_SLOTS];
 extern i16 Nbr_Points;  // ring index of the last point: 16, 20 or 31
 extern HorizonPoint Horizon;
 
-extern i16 n;             // slot recycled last: the farthest point
-extern i16 pp, pp2;       // near points (set by the road-side effects)
 extern i32 VX, VY;        // direction of the nearest segment
 extern i32 RoadIndx;      // step the next recycled point takes
 extern i32 RoadIndxM32;   // step under the player

@@ -12,7 +12,7 @@
 #include "circprm.h"
 #include "ini.h"
 #include "kx_input.h"
-#include "kx_sys_error.h"
+#include "kx_lib.h"
 #include "language.h"
 #include "net_transport.h"
 #include "player_car.h"
@@ -20,9 +20,12 @@
 #include "race_loop.h"
 #include "race_setup.h"
 #include "road_window.h"
+#include "shell.h"
 
 using namespace netfmt;
 
+i16 F1_NetworkPerdu;
+i16 F1_NetworkQuit;
 u16 F1_NbClient;
 u16 F1_NetStatus;
 u16 F1_NetPlayerIndex = 255;

@@ -20,6 +20,8 @@ struct NetCarList {
   } bumps[netfmt::kBumpsInList];
 };
 
+extern i16 F1_NetworkPerdu;  // the network was lost
+extern i16 F1_NetworkQuit;   // the network asks to leave
 extern u16 F1_NbClient;
 extern u16 F1_NetStatus;
 extern u16 F1_NetPlayerIndex;

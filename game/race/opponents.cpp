@@ -12,11 +12,10 @@
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
+#include "road_ring.h"
 #include "road_window.h"
 
 namespace {
-
-inline i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 bool Skipped(int c, int own) {
   return c == own || (Playing_Mode == PLAY_NETWORK && c == MyF1Number);
@@ -174,8 +173,7 @@ void Drive(int ci, i32 t, i32 count, i32 length) {
     RevsFollowSpeed(c);
   }
   if (MyNBRTours == -1) {
-    static const i32 kRolling[3] = {2688, 2816, 2960};
-    c.speed = kRolling[Clamp(ConcParm, 0, 2)];
+    c.speed = kRollingSpeed[Clamp(ConcParm, 0, 2)];
     RevsFollowSpeed(c);
   }
 

@@ -11,9 +11,13 @@
 #include "data_files.h"
 #include "ini.h"
 #include "kx_input.h"
+#include "kx_lib.h"
+#include "player_height.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
+#include "road_ring.h"
+#include "shell.h"
 
 i32 vt, regime, rapport, accY;
 i16 FAcc;
@@ -52,8 +56,6 @@ inline i32 Towards(i32 v, i32 target, i32 step) {
   if (v > target) return v - step < target ? target : v - step;
   return v;
 }
-
-inline i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 bool Demo() { return AutoDemoMode != 0; }
 
@@ -234,6 +236,15 @@ i32 BarrierCheck(int table, i16 code, i16 halfWidth) {
 }
 
 }  // namespace
+
+bool F1_PedalHeld(u16 mode, u16 entry, i32 control, u16 joy) {
+  if (mode > 0 && mode < MODE_MOUSERIGHT) return KeyDown(mode);
+  if (mode == MODE_TYPED) return KX_KeyMap(entry) != 0;
+  if (mode == MODE_MOUSELEFT) return (F1_MouseButton & 1) != 0;
+  if (mode == MODE_MOUSERIGHT) return (F1_MouseButton & 2) != 0;
+  if (mode == MODE_JOYSTICK) return CircPrm && (joy & CircPrm->keys[control]) != 0;
+  return false;
+}
 
 i32 RealTicks() { return Demo() ? MultForTime : FrameMicros / kTickMicros + 1; }
 
@@ -441,17 +452,7 @@ void ReadDriverControls() {
     if (const AutoPlayPas *f = DemoFrame()) {
       held = f->accelerator != 0;
     } else {
-      u16 m = Sts_KEY_ACCL;
-      if (m > 0 && m < MODE_MOUSERIGHT)
-        held = KeyDown(m);
-      else if (m == MODE_TYPED)
-        held = KX_KeyMap(kEntryAccel) != 0;
-      else if (m == MODE_MOUSELEFT)
-        held = (F1_MouseButton & 1) != 0;
-      else if (m == MODE_MOUSERIGHT)
-        held = (F1_MouseButton & 2) != 0;
-      else if (m == MODE_JOYSTICK)
-        held = keys && (joy & keys->keys[CTL_ACCEL]) != 0;
+      held = F1_PedalHeld(Sts_KEY_ACCL, kEntryAccel, CTL_ACCEL, joy);
     }
   }
   bool automatic = BVParm == 1;

@@ -12,7 +12,6 @@ extern i16 SteerAngle;
 extern i32 SteerHeld, mvL, bracage, BracageEffect, CarHeading, TrackHeading, Travers,
     OldTravers, TraversDelta, SlideRate, derapage, MyX, MyVX, OldMyX;
 extern i32 Assiette, VctAss, AccAss, Decole, Decolage, DecolageVct, DecAngle;
-extern i16 T;
 extern i32 Vibrations, CameraShift;
 extern i32 CurentOnde, OndeVct, OndeLvl;
 extern i16 SND_who, EngineSoundValue, SkidSoundLevel;
@@ -54,5 +53,9 @@ i32 RealTicks();
 // the speed in the current gear.
 i32 F1_PlayerGearFactor(i32 gear);
 void F1_RevsFollowSpeed();
+// A pedal (accelerator or brake) held through its control mode: a key, the
+// typed-character slot `entry`, a mouse button, or the joystick bit of
+// control `control` in `joy`.
+bool F1_PedalHeld(u16 mode, u16 entry, i32 control, u16 joy);
 // Plays an effect unless it or an uninterruptible sound is already playing.
 void F1_PlayCrash(i16 effect);

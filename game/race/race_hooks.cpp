@@ -1,5 +1,5 @@
-// Defaults of the race's calls into the parts around it, and the shared state
-// of those parts until their own modules hold it.
+// Defaults of the race's calls into the parts around it, and the race's way
+// of playing and circuit.
 #include "race_hooks.h"
 
 #include <cstdio>
@@ -8,14 +8,12 @@
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "player_car.h"
+#include "shell.h"
 
-i16 F1_NetworkPerdu;
-i16 F1_NetworkQuit;
 i32 Playing_Mode = PLAY_ARCADE;
 i16 CircSel;
 i16 ChangeCirc = 1;
 i16 ConcParmBeforeDemo;
-u8 TheCielClr;
 
 namespace {
 

@@ -68,18 +68,11 @@ extern RaceHooks F1_RaceHooks;
 // Puts every entry back to its default.
 void F1_ResetRaceHooks();
 
-// Shared state of the parts around the race, defined here until their own
-// modules hold them.
-extern i16 F1_ExitApp;          // the game is to end
-extern i16 F1_NetworkPause;     // the race asks for its pause screen
-extern i16 F1_NetworkPerdu;     // the network was lost
-extern i16 F1_NetworkQuit;      // the network asks to leave
+// The race's way of playing and circuit, read by the parts around it.
 extern i32 Playing_Mode;        // 1 arcade, 2 championship, 3 practice, 4 network, 5 demonstration
 extern i16 CircSel;             // circuit index of the race, 0 to 14
 extern i16 ChangeCirc;          // InstalBuffer's reload argument
 extern i16 ConcParmBeforeDemo;  // the difficulty to restore after a demonstration
-extern i16 SCREENTRUEWIDTH;     // width of the screen bitmap
-extern u8 TheCielClr;           // sky colour of the frame
 
 const i32 PLAY_ARCADE = 1, PLAY_CHAMPIONSHIP = 2, PLAY_PRACTICE = 3, PLAY_NETWORK = 4,
           PLAY_DEMO = 5;

@@ -8,10 +8,15 @@
 #include "circprm.h"
 #include "data_files.h"
 #include "kx_input.h"
+#include "kx_lib.h"
+#include "network.h"
 #include "player_car.h"
 #include "race_hooks.h"
+#include "race_messages.h"
 #include "race_setup.h"
+#include "road_ring.h"
 #include "road_window.h"
+#include "shell.h"
 
 i32 MultForTime = 2;
 i32 FrameMicros;
@@ -22,6 +27,7 @@ i32 LapTime, MyTime, LastLapTime, MyLapRecor, OldLapRecor, OldLapTime, TimeExten
 i32 BlinkTicks;
 i16 RaceFinished = 1, StopAnims, EndScreen, AfterFinish, TimeUpShown;
 i16 AutoPlayIndx, FadeInCount;
+u8 TheCielClr;
 i32 F1_FixedTicks;
 i32 F1_WaitCounter;
 
@@ -36,16 +42,11 @@ struct Shown {
 };
 Shown shown;
 
-// Message ids and modes of the end of a race.
-enum : i16 { MSG_WINNER = 2, MSG_LOSER = 4, MSG_GAME_OVER = 9, MSG_TIME_UP = 21 };
-const i16 kCentred = 1, kScrolling = 0;
 const i16 FX_BEEP = 27;
+const u16 kEntryBrake = 223;  // typed-character slot of the brake
 const i32 kTimeUnit = 256 * 60;  // TimeExtend per second
 
 const i32 kRevsDrop[7] = {200, 100, 50, 35, 20, 12, 15};
-const i32 kRollingSpeed[3] = {2688, 2816, 2960};
-
-inline i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 i32 Difficulty() { return Clamp(ConcParm, 0, 2); }
 
@@ -95,12 +96,12 @@ void ArcadeRules() {
     TimeExtend = -1;
     if (vt < 201) {
       if (WaitRangeStatus(420, 480) && !TimeUpShown) {
-        F1_RaceHooks.DisplayMessage(MSG_TIME_UP, 60, kCentred);
+        F1_RaceHooks.DisplayMessage(MSG_TIME_UP, 60, MSGMODE_STEADY);
         TimeUpShown = 1;
       }
       if (WaitRangeStatus(180, 360)) {
         StopForGood();
-        F1_RaceHooks.DisplayMessage(MSG_GAME_OVER, 60, kCentred);
+        F1_RaceHooks.DisplayMessage(MSG_GAME_OVER, 60, MSGMODE_STEADY);
         F1_WaitCounter -= 120;
         if (F1_WaitCounter < 0) F1_WaitCounter = 0;
         EndScreen = 3;
@@ -111,7 +112,7 @@ void ArcadeRules() {
     } else {
       if (WaitRangeStatus(420, 480)) {
         if (!TimeUpShown) {
-          F1_RaceHooks.DisplayMessage(MSG_TIME_UP, 180, kScrolling);
+          F1_RaceHooks.DisplayMessage(MSG_TIME_UP, 180, MSGMODE_SCROLL);
           TimeUpShown = 1;
         }
       } else {
@@ -123,10 +124,10 @@ void ArcadeRules() {
     if (WaitRangeStatus(180, 240)) {
       StopForGood();
       if (Win()) {
-        F1_RaceHooks.DisplayMessage(MSG_WINNER, 60, kCentred);
+        F1_RaceHooks.DisplayMessage(MSG_WINNER, 60, MSGMODE_STEADY);
         EndScreen = 1;
       } else {
-        F1_RaceHooks.DisplayMessage(MSG_LOSER, 60, kCentred);
+        F1_RaceHooks.DisplayMessage(MSG_LOSER, 60, MSGMODE_STEADY);
       }
     }
     if (WaitRangeStatus(90, 150)) {
@@ -134,7 +135,7 @@ void ArcadeRules() {
       F1_WaitCounter = 60;
     }
     if (WaitRangeStatus(0, 60) && !Win()) {
-      F1_RaceHooks.DisplayMessage(MSG_GAME_OVER, 60, kCentred);
+      F1_RaceHooks.DisplayMessage(MSG_GAME_OVER, 60, MSGMODE_STEADY);
       EndScreen = 3;
     }
   }
@@ -163,10 +164,10 @@ void ChampionshipRules() {
       StopForGood();
       if (Win()) {
         EndScreen = 1;
-        F1_RaceHooks.DisplayMessage(MSG_WINNER, 60, kCentred);
+        F1_RaceHooks.DisplayMessage(MSG_WINNER, 60, MSGMODE_STEADY);
       } else {
         EndScreen = 3;
-        if (network || F1_NetworkPerdu) F1_RaceHooks.DisplayMessage(MSG_LOSER, 60, kCentred);
+        if (network || F1_NetworkPerdu) F1_RaceHooks.DisplayMessage(MSG_LOSER, 60, MSGMODE_STEADY);
       }
       ShiftDown();
     }
@@ -241,14 +242,11 @@ void DrawClocks() {
   }
 }
 
+// The joystick is read only when the brake is on it.
 bool BrakeHeld() {
-  u16 m = Sts_KEY_FREIN;
-  if (m > 0 && m < MODE_MOUSERIGHT) return m < 256 && KX_KeyMap(m);
-  if (m == MODE_TYPED) return KX_KeyMap(223);
-  if (m == MODE_MOUSELEFT) return (F1_MouseButton & 1) != 0;
-  if (m == MODE_MOUSERIGHT) return (F1_MouseButton & 2) != 0;
-  if (m == MODE_JOYSTICK && CircPrm) return (F1_RaceHooks.ReadJoystick() & CircPrm->keys[CTL_BRAKE]) != 0;
-  return false;
+  const u16 m = Sts_KEY_FREIN;
+  const u16 joy = m == MODE_JOYSTICK && CircPrm ? F1_RaceHooks.ReadJoystick() : 0;
+  return F1_PedalHeld(m, kEntryBrake, CTL_BRAKE, joy);
 }
 
 void ResetShown() { shown = Shown{-1, -1, -2, -1, -1}; }

@@ -17,6 +17,7 @@ extern i32 LapTime, MyTime, LastLapTime, MyLapRecor, OldLapRecor, OldLapTime, Ti
 extern i32 BlinkTicks;
 extern i16 RaceFinished, StopAnims, EndScreen, AfterFinish, TimeUpShown;
 extern i16 AutoPlayIndx, FadeInCount;
+extern u8 TheCielClr;  // sky colour of the frame
 // Ticks per frame forced by the race harness (0: measured from the clock).
 extern i32 F1_FixedTicks;
 

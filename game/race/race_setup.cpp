@@ -13,10 +13,15 @@
 #include "ini.h"
 #include "kx_arena.h"
 #include "kx_input.h"
+#include "kx_lib.h"
+#include "network.h"
 #include "player_car.h"
+#include "player_height.h"
 #include "race_hooks.h"
 #include "race_loop.h"
+#include "road_ring.h"
 #include "road_window.h"
+#include "shell.h"
 
 u16 AllCirc[kAllCirc][3];
 u16 Decors[4][2];
@@ -145,11 +150,6 @@ void LoadControls() {
   Sts_KEY_VOLANTG = prm.modes[CTL_LEFT];
 }
 
-template <typename V>
-V Clamp(V v, V lo, V hi) {
-  return v < lo ? lo : v > hi ? hi : v;
-}
-
 // The player's car for the drivers' names.
 i32 PlayerCar() {
   if (Playing_Mode == PLAY_CHAMPIONSHIP && CircPrm) return CircPrm->chmpCar;
@@ -178,7 +178,7 @@ const RoadStep &F1_Step(i32 k) {
 
 i32 F1_RaceLaps() {
   if (!AllTime) return 0;
-  return AllTime[Clamp<i32>(CircSel, 0, kTimeRecords - 1)].laps;
+  return AllTime[Clamp(CircSel, 0, kTimeRecords - 1)].laps;
 }
 
 void F1_InitCircParams() {
@@ -204,12 +204,12 @@ void F1_InitCircParams() {
   F1_TakeCircParams();
   if (CircPrm->soundSwitch > 9) CircPrm->soundSwitch = 9;
 
-  MusicParm = Clamp<i16>(MusicParm, 0, 3);
-  simplifie = Clamp<i16>(simplifie, 0, 3);
-  BVParm = Clamp<i16>(BVParm, 1, 2);
-  ConcParm = Clamp<i16>(ConcParm, 0, 2);
-  SndParm = Clamp<i16>(SndParm, 0, 3);
-  TimeExtdF1Nmr = Clamp<i16>(TimeExtdF1Nmr, 0, 9);
+  MusicParm = Clamp(MusicParm, 0, 3);
+  simplifie = Clamp(simplifie, 0, 3);
+  BVParm = Clamp(BVParm, 1, 2);
+  ConcParm = Clamp(ConcParm, 0, 2);
+  SndParm = Clamp(SndParm, 0, 3);
+  TimeExtdF1Nmr = Clamp(TimeExtdF1Nmr, 0, 9);
   F1SoundsFlag = (SndParm == 2 || SndParm == 3) ? 1 : 0;
 
   VirageParm = 1;
@@ -249,7 +249,7 @@ void InitBoiteDeVitesse(i16 difficulty) {
                         p.values[4], p.values[5]);
   }
   static const i32 kDivisor[3] = {88, 83, 80};
-  i32 d = kDivisor[Clamp<i16>(difficulty, 0, 2)];
+  i32 d = kDivisor[Clamp(difficulty, 0, 2)];
   for (int gear = 1; gear <= 6; ++gear)
     for (int car = 0; car < 10; ++car) BTVit[gear][car] = i16(BTVit[gear][car] * 80 / d);
   for (int car = 0; car < 10; ++car) VitMaxTab[car] = i16(VitMaxTab[car] * 80 / 88);
@@ -355,7 +355,7 @@ void InitForPlay(i16 place) {
   F1_FinalLapFlag = 0;
   F1_MaxDerap = 50;
   static const i32 kBracage[3] = {325, 300, 275};
-  F1_MaxBracage = kBracage[Clamp<i16>(ConcParm, 0, 2)];
+  F1_MaxBracage = kBracage[Clamp(ConcParm, 0, 2)];
   F1_Decroche = 100;
   F1_DecrocheSound = (GraphBufMode == 1 || GraphBufMode == 2) ? 50 : 60;
   F1_MaxVitesse = 200;
@@ -397,7 +397,7 @@ void InitForPlay(i16 place) {
   vt = 1;
   regime = 1;
   rapport = 0;
-  TimeExtend = AllTime ? AllTime[Clamp<i32>(CircSel, 0, kTimeRecords - 1)].seconds * 15360 : 0;
+  TimeExtend = AllTime ? AllTime[Clamp(CircSel, 0, kTimeRecords - 1)].seconds * 15360 : 0;
   Horizon = HorizonPoint{1, 20, 40000, 0};
   derapage = bracage = Travers = AccAss = accY = Assiette = VctAss = 0;
   CarHeading = TrackHeading = SlideRate = 0;

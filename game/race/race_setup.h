@@ -8,6 +8,8 @@
 const int kAllCirc = 16;
 const int kCollisionCodes = 400;
 const int kTraceRows = 100;
+// Speed of the cars at a practice's rolling start, by difficulty 0 to 2.
+inline constexpr i32 kRollingSpeed[3] = {2688, 2816, 2960};
 
 // Arena blocks carry no alignment guarantee: the block's records are packed.
 #pragma pack(push, 1)

@@ -8,17 +8,14 @@
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
+#include "race_messages.h"
 #include "race_setup.h"
+#include "road_ring.h"
 #include "road_window.h"
 
 namespace {
 
 const i32 kCheckpointSeconds = 15360;  // TimeExtend units in a second
-
-// Message ids and display modes of the road's messages.
-enum : i16 { MSG_TIME_EXTENDED = 5, MSG_ONE = 6, MSG_LAP_RECORD = 7, MSG_GO = 8,
-             MSG_FINAL_LAP = 10, MSG_THREE = 18, MSG_TWO = 20 };
-const i16 kCentred = 1, kScrolling = 0;
 
 i16 countdownShown;
 
@@ -115,10 +112,10 @@ void AdvanceRoadPoints() {
   if (TraceIndx > 99) TraceIndx = 0;
   if (F1_RaceHooks.MessageInProgress()) return;
   if (LapRecordShown) {
-    F1_RaceHooks.DisplayMessage(MSG_LAP_RECORD, 180, kCentred);
+    F1_RaceHooks.DisplayMessage(MSG_LAP_RECORD, 180, MSGMODE_STEADY);
     LapRecordShown = 0;
   } else if (TimeBonusShown) {
-    F1_RaceHooks.DisplayMessage(MSG_TIME_EXTENDED, 120, kScrolling);
+    F1_RaceHooks.DisplayMessage(MSG_TIME_EXTENDED, 120, MSGMODE_SCROLL);
     TimeBonusShown = 0;
   }
 }
@@ -162,7 +159,7 @@ void RoadAdvance() {
       F1_FinalLapFlag = 1;
       bool crash = SND_who >= 2 && SND_who <= 4;
       if (MyNBRTours == F1_RaceLaps() - 1 && !crash) {
-        F1_RaceHooks.DisplayMessage(MSG_FINAL_LAP, 120, kCentred);
+        F1_RaceHooks.DisplayMessage(MSG_FINAL_LAP, 120, MSGMODE_STEADY);
         F1_FinalLapFlag = 2;
       }
     }
@@ -209,14 +206,14 @@ void RoadCountdown() {
     i32 low, high;
     i16 message, ticks;
   };
-  static const Range kRanges[] = {{-119, -91, MSG_THREE, 60},
-                                  {-59, -31, MSG_TWO, 60},
-                                  {1, 29, MSG_ONE, 60},
+  static const Range kRanges[] = {{-119, -91, MSG_COUNT_THREE, 60},
+                                  {-59, -31, MSG_COUNT_TWO, 60},
+                                  {1, 29, MSG_COUNT_ONE, 60},
                                   {61, 89, MSG_GO, 120}};
   if (StartLance < -119) countdownShown = 0;
   for (const Range &r : kRanges) {
     if (StartLance >= r.low && StartLance <= r.high && countdownShown != r.message) {
-      F1_RaceHooks.DisplayMessage(r.message, r.ticks, kCentred);
+      F1_RaceHooks.DisplayMessage(r.message, r.ticks, MSGMODE_STEADY);
       countdownShown = r.message;
     }
   }

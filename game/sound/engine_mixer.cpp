@@ -11,11 +11,12 @@
 
 #include "kx_arena.h"
 #include "kx_file.h"
-#include "kx_sys_error.h"
+#include "kx_lib.h"
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
+#include "shell.h"
 
 WIN_EngineRec WIN_Engine;
 SndVar theSndVar;
@@ -36,8 +37,6 @@ u32 gTableSize;
 // Arena blocks have no alignment: the 16-bit work buffers start at the first
 // even address of their blocks.
 void *gWorkBlocks[kEngineWorkBuffers];
-
-i32 Clamp(i32 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 u8 SoundOn() { return F1_EngineWave.soundOn(); }
 

@@ -19,6 +19,7 @@
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
+#include "shell.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "race_loop.h"
 #include "race_setup.h"
 #include "road_window.h"
+#include "shell.h"
 
 using namespace netfmt;
 

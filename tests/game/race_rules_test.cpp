@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "race_testlib.h"
+#include "road_ring.h"
 
 namespace {
 

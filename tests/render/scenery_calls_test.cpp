@@ -7,6 +7,7 @@
 #include "bufmode.h"
 #include "flat_levels.h"
 #include "frame.h"
+#include "frame_ring.h"
 #include "race_link.h"
 #include "race_setup.h"
 #include "scanline.h"

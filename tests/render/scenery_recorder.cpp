@@ -1,5 +1,6 @@
 // The recording primitive layer and the globals of the frame and the race
 // game that the scenery passes read.
+#include "frame_ring.h"
 #include "scenery_recorder.h"
 #include "bufmode.h"
 #include "frame.h"

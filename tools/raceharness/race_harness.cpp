@@ -10,12 +10,14 @@
 #include "data_files.h"
 #include "kx_arena.h"
 #include "kx_input.h"
-#include "kx_sys_input.h"
+#include "kx_window_input.h"
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
+#include "road_ring.h"
 #include "road_window.h"
+#include "shell.h"
 
 namespace raceharness {
 

@@ -28,6 +28,8 @@ u8 KX_Copy(const char *source, const char *destination);  // 0 done, 1 failed
 u32 KX_GetFileDate(const char *name);
 u8 KX_Delete(const char *name);
 u8 KX_Rename(const char *oldName, const char *newName);
+// A library path made a system path, in place ('>' to the system separator).
+void KX_Sys_KX2RealPath(char *path);
 
 u16 KX_ReadMLWord(const void *p);  // big-endian
 u32 KX_ReadMLLong(const void *p);

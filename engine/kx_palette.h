@@ -56,3 +56,6 @@ void KX_BuildFadeEntries(KX_PalEntry entries[256], u16 reserved);
 // Counts one fade step; on the last one shows the target exactly, ends the
 // fade and gives 1.
 u8 KX_EndGradiantStep();
+
+// The palette index that shows game colour `colour` on this display (0 stays 0).
+u8 KX_Sys_AdaptColToSys(u16 colour);

@@ -2,7 +2,7 @@
 // KX_Sys_Error and KX_Sys_ErrorQuit are the same on every platform and live in
 // the portable error code; the rest is per platform.
 #pragma once
-#include "kx_types.h"
+#include "kx_lib.h"
 
 const u32 KX_SYS_MESSAGE_SIZE = 255;         // bytes of KX_Sys_Error_Message
 const u32 KX_SYS_TRACE_SIZE = 256;           // bytes of one trace line
@@ -12,8 +12,7 @@ void KX_Sys_Error(u16 code, const char *detail);  // fatal report; returns only 
 void KX_Sys_ErrorQuit();                          // graphics closed, library freed, exit code 1
 void KX_Sys_Message(const char *text);            // pumps, keeps the text, traces "Message : ..."
 u8 KX_Sys_TraceOn();                              // 1 when trace lines go out
-// The library's trace output: at most 255 characters a line; 0.
-int KX_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// (KX_Printf, the trace output, is in kx_lib.h.)
 void KX_Sys_InstallDriverError();                 // nothing
 void KX_Sys_UnInstallDriverError();               // nothing
 void KX_Sys_Exit(u16 code);                       // 0 returns; else shows the message and ends the process with code

@@ -2,7 +2,7 @@
 // file access in pieces of at most 32000 bytes. Handles are the run-time's
 // small integers; library paths use '>' between components.
 #pragma once
-#include "kx_types.h"
+#include "kx_file.h"  // KX_Sys_KX2RealPath, which the program calls too
 
 const u32 KX_SYS_PIECE = 32000;  // largest single transfer of a read or write
 
@@ -15,7 +15,6 @@ u32 KX_Sys_GetDriveFreeSize(u16 drive);       // always 0
 u32 KX_Sys_GetDriveSize(u16 drive);           // always 0
 void KX_Sys_EjectDisk(u16 drive);             // nothing
 void KX_Sys_Real2KXPath(char *path);          // in place: separators to '>', trailing '>' dropped
-void KX_Sys_KX2RealPath(char *path);          // in place: '>' to the system separator
 void KX_Sys_GetPath(u16 drive, char *out);    // current directory in library form, no drive; out holds 260
 u8 KX_Sys_SetPath(const char *path);          // chdir to a library path; 1 failed, 0 done
 u8 KX_Sys_MakePath(const char *path);         // mkdir of a library path; 1 failed, 0 done

@@ -2,13 +2,10 @@
 // button state that the window procedure fills, and the services the
 // portable input layer reads them through. Every read pumps messages first.
 #pragma once
-#include "kx_types.h"
+#include "kx_window_input.h"
 
-// Entry points for the window procedure (state shared by every platform).
-void WIN_SetKeyMap(u16 key, u16 down);  // WM_KEYDOWN (1) and WM_KEYUP (0)
-void WIN_PutKeyBuffer(u16 character);   // WM_CHAR; dropped when 16 are waiting
-void WIN_ClearKeyMap();                 // WM_SYSKEYDOWN and pauses
-void WIN_ClickMouseEvent(u32 message, u32 wParam);  // button messages
+// Entry points for the window procedure (state shared by every platform);
+// the program's own are in kx_window_input.h.
 u16 WIN_GetClickMouse();
 void WIN_SetClickMouse(u16 buttons);
 
@@ -33,7 +30,5 @@ void KX_Sys_PosMouse(i16 x, i16 y);       // screen coordinates
 void KX_Sys_MouseRange(i16 x1, i16 y1, i16 x2, i16 y2);  // nothing
 void KX_Sys_MouseSpeed(i16 speed);        // nothing
 void KX_Sys_IdleWait(u32 ms);             // sleeps at most ms, waking for messages
-void WIN_HideSysMouse();
-void WIN_ShowSysMouse();
 void WIN_FixedSysMouse();
 void WIN_UnFixedSysMouse();

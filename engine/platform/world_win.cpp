@@ -9,6 +9,7 @@
 #include "kx_lib.h"
 #include "kx_sys_error.h"
 #include "kx_sys_file.h"
+#include "kx_sys_graph.h"
 #include "kx_sys_machine.h"
 #include "win_world.h"
 
@@ -34,6 +35,11 @@ void WIN_SetWorld(u16 key, u16 value) {
     case 15: WinWorld.displayMode = u16(value & 0xFF); break;
     default: break;
   }
+}
+
+void WIN_SetDisplayMode(u16 mode) {
+  WIN_SetWorld(15, mode);
+  KX_Sys_VideoMode(KX_VideoMode_Var);
 }
 
 void WIN_OpenWorld(HINSTANCE instance, HWND window) {

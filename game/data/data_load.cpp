@@ -9,7 +9,6 @@
 #include "kx_arena.h"
 #include "kx_file.h"
 #include "kx_lib.h"
-#include "kx_sys_file.h"
 
 CircuitRoad *TheEdit;
 TimeRecord *AllTime;

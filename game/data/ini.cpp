@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "kx_sys_error.h"
+#include "kx_lib.h"
 
 i32 F1_CpuSpeed, F1_NetPort, F1_MidiType, F1_Protocol, F1_MusicType, F1_JoyType;
 i32 F1_NbBufferEngine = 30, kDoubleBufferSize = 200;

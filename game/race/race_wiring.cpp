@@ -19,7 +19,6 @@
 #include "kx_file.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
-#include "kx_sys_palette.h"
 #include "player_car.h"
 #include "race_calls.h"
 #include "race_hooks.h"

@@ -8,7 +8,7 @@
 #include "engine_mixer.h"
 #include "engine_wave_win.h"
 #include "win_sound.h"
-#include "win_world.h"
+#include "win_window.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
-#include "kx_sys_palette.h"
 #include "mappers.h"
 #include "picture_dump.h"
 #include "race_calls.h"

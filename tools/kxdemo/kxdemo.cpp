@@ -14,8 +14,7 @@
 #include "kx_lib.h"
 #include "kx_palette.h"
 #include "kx_picture.h"
-#include "kx_sys_error.h"
-#include "win_world.h"
+#include "win_window.h"
 
 namespace {
 

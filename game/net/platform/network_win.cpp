@@ -7,7 +7,7 @@
 #include "net_udp.h"
 #include "network.h"
 #include "win_sound.h"
-#include "win_world.h"
+#include "win_window.h"
 
 static void NetMessageBox(const char *text) {
   // A box that cannot be shown still leaves the text in the trace.

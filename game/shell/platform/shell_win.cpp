@@ -20,9 +20,7 @@
 #include "kx_lib.h"
 #include "kx_music.h"
 #include "kx_picture.h"
-#include "kx_sys_error.h"
-#include "kx_sys_graph.h"
-#include "kx_sys_input.h"
+#include "kx_window_input.h"
 #include "language.h"
 #include "net_udp.h"
 #include "network.h"
@@ -32,7 +30,7 @@
 #include "race_wiring.h"
 #include "shell.h"
 #include "win_sound.h"
-#include "win_world.h"
+#include "win_window.h"
 
 MINMAXINFO *lpmi;
 static HCURSOR HCursSave;
@@ -161,8 +159,7 @@ static void WIN_ResizeWindow(WPARAM kind) {
       if (WorldPaused()) {
         WIN_ResumeWorld();
       } else if (KX_Screen_Var) {
-        WIN_SetWorld(15, 1);
-        KX_Sys_VideoMode(KX_VideoMode_Var);
+        WIN_SetDisplayMode(1);
         WIN_RefreshScreen();
       }
       break;
@@ -171,8 +168,7 @@ static void WIN_ResizeWindow(WPARAM kind) {
       break;
     case SIZE_MAXIMIZED:
       if (KX_Screen_Var) {
-        WIN_SetWorld(15, 2);
-        KX_Sys_VideoMode(KX_VideoMode_Var);
+        WIN_SetDisplayMode(2);
         WIN_ClearScreen();
         WIN_RefreshScreen();
       }

@@ -6,7 +6,7 @@
 #include "engine_mixer.h"
 #include "host_sound.h"
 #include "kx_input.h"
-#include "kx_sys_error.h"
+#include "kx_lib.h"
 
 namespace {
 

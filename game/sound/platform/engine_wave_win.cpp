@@ -10,10 +10,10 @@
 #include "engine_mixer.h"
 #include "engine_wave_win.h"
 #include "kx_input.h"
-#include "kx_sys_error.h"
-#include "kx_sys_sound.h"
+#include "kx_lib.h"
+#include "kx_sound.h"
 #include "win_sound.h"
-#include "win_world.h"
+#include "win_window.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ u32 Open(u16 rate) {
   // A device the library opened for its samples is given back first: the
   // stream takes the handle over at its own rate.
   if (WIN_Sound.handle) {
-    KX_Sys_StopSound(0);
+    KX_StopSound(0);
     if (WIN_Sound.handle) {
       MMRESULT r = WIN_WaveOut.close(WIN_Sound.handle);
       if (r != MMSYSERR_NOERROR) return r;

@@ -71,74 +71,75 @@ void TakePlayerState(F1Car &c, i32 length) {
   c.distance = MyDistanceFromStart;
 }
 
-void Drive(int ci, i32 t, i32 count, i32 length) {
-  F1Car &c = tabf1[ci];
-  i16 own = i16(ci);
-  if (StartUp) c.raceTicks += t;
-  AreF1NF = 1;
-  i32 g6 = Factor(c, 6);
-
-  if (c.laneStep == 0) {
-    if (FindAF1reltv(c.x, c.z + 1800, own) == -1) {
-      if (c.gear == 0)
-        c.revs += 200 * t;
-      else
-        c.revs += ((g6 + 1 - Factor(c, c.gear) + (6 - c.gear) * (6 - c.gear)) * t * 7) / 4;
-      c.revs = Clamp(c.revs, 3000, 9900);
-    } else if (c.laneChange && GetRandom() != 0) {
-      if (FindAF1reltv(c.x + 800, c.z, own) == -1) {
-        c.laneStep = 3;
-        c.stepTicks = 15;
-      } else if (FindAF1reltv(c.x - 800, c.z, own) == -1) {
-        c.laneStep = -3;
-        c.stepTicks = 15;
-      }
+// Revs up on a free road; behind a car, a lane change when one is free.
+void FreeRoadOrOvertake(F1Car &c, i16 own, i32 t) {
+  if (c.laneStep != 0) return;
+  if (FindAF1reltv(c.x, c.z + 1800, own) == -1) {
+    if (c.gear == 0)
+      c.revs += 200 * t;
+    else
+      c.revs += ((Factor(c, 6) + 1 - Factor(c, c.gear) + (6 - c.gear) * (6 - c.gear)) * t * 7) / 4;
+    c.revs = Clamp(c.revs, 3000, 9900);
+  } else if (c.laneChange && GetRandom() != 0) {
+    if (FindAF1reltv(c.x + 800, c.z, own) == -1) {
+      c.laneStep = 3;
+      c.stepTicks = 15;
+    } else if (FindAF1reltv(c.x - 800, c.z, own) == -1) {
+      c.laneStep = -3;
+      c.stepTicks = 15;
     }
   }
+}
 
-  if (c.laneChange && c.laneStep == 0) {
-    if (F1_Step(c.trackPos / kStepDepth).curvature != 0) {
-      if (GetRandom() != 0) {
-        c.laneStep = 2;
-        c.stepTicks = 10;
-      } else if (GetRandom() != 0) {
-        c.laneStep = -2;
-        c.stepTicks = 10;
-      }
-    } else {
-      GetRandom();
-      GetRandom();
+// A chance of a lane change in a bend; the draws are made on a straight too.
+void ChangeLaneInBends(F1Car &c) {
+  if (!c.laneChange || c.laneStep != 0) return;
+  if (F1_Step(c.trackPos / kStepDepth).curvature != 0) {
+    if (GetRandom() != 0) {
+      c.laneStep = 2;
+      c.stepTicks = 10;
+    } else if (GetRandom() != 0) {
+      c.laneStep = -2;
+      c.stepTicks = 10;
     }
+  } else {
+    GetRandom();
+    GetRandom();
   }
+}
 
-  if (c.laneStep != 0) {
-    switch (c.laneStep) {
-      case 2: c.lateralSpeed += 30 * t; break;
-      case 3: c.lateralSpeed += 45 * t; break;
-      case -2: c.lateralSpeed -= 30 * t; break;
-      case -3: c.lateralSpeed -= 45 * t; break;
-      default: break;
-    }
-    c.stepTicks -= t;
-    if (c.stepTicks < 1) {
-      if (c.laneStep == 3 || c.laneStep == -3) c.laneChange = 1;
-      c.laneStep = 0;
-    }
+void StepLane(F1Car &c, i32 t) {
+  if (c.laneStep == 0) return;
+  switch (c.laneStep) {
+    case 2: c.lateralSpeed += 30 * t; break;
+    case 3: c.lateralSpeed += 45 * t; break;
+    case -2: c.lateralSpeed -= 30 * t; break;
+    case -3: c.lateralSpeed -= 45 * t; break;
+    default: break;
   }
-
-  if (StartUp) {
-    if (c.revs > 9500 && c.gear < 6) {
-      ++c.gear;
-      RevsFollowSpeed(c);
-    } else if (c.gear == 6 && c.revs < 7400) {
-      c.gear = 5;
-      RevsFollowSpeed(c);
-    } else if ((c.gear == 4 || c.gear == 5) && c.revs < 3200) {
-      --c.gear;
-      RevsFollowSpeed(c);
-    }
+  c.stepTicks -= t;
+  if (c.stepTicks < 1) {
+    if (c.laneStep == 3 || c.laneStep == -3) c.laneChange = 1;
+    c.laneStep = 0;
   }
+}
 
+void ShiftGears(F1Car &c) {
+  if (!StartUp) return;
+  if (c.revs > 9500 && c.gear < 6) {
+    ++c.gear;
+    RevsFollowSpeed(c);
+  } else if (c.gear == 6 && c.revs < 7400) {
+    c.gear = 5;
+    RevsFollowSpeed(c);
+  } else if ((c.gear == 4 || c.gear == 5) && c.revs < 3200) {
+    --c.gear;
+    RevsFollowSpeed(c);
+  }
+}
+
+// Steers towards the recorded line ahead; answers the line's speed there.
+i32 FollowLine(F1Car &c, i32 t, i32 length) {
   i32 k = Wrap(c.trackPos + 10000, length) / kStepDepth;
   i32 targetX, lineSpeed;
   LineFor(c.profile, LineRecord(k), &targetX, &lineSpeed);
@@ -163,7 +164,12 @@ void Drive(int ci, i32 t, i32 count, i32 length) {
       ++c.lateralSpeed;
   }
   c.lateralSpeed = Clamp(c.lateralSpeed, -1000, 1000);
+  return lineSpeed;
+}
 
+// Speed from the revs, held under the line's speed; the rolling start's speed
+// before the line.
+void LimitSpeed(F1Car &c, i32 lineSpeed) {
   i32 revCap = 9600 - c.startPhase / 20;
   if (c.revs > revCap) c.revs = revCap;
   SpeedFollowsRevs(c);
@@ -176,7 +182,10 @@ void Drive(int ci, i32 t, i32 count, i32 length) {
     c.speed = kRollingSpeed[Clamp(ConcParm, 0, 2)];
     RevsFollowSpeed(c);
   }
+}
 
+// Depth kept within the circuit around the player, lap clocks and laps.
+void CountLaps(F1Car &c, i32 t, i32 length) {
   if (c.z > length - 125000)
     c.z -= length;
   else if (c.z < -125000)
@@ -193,39 +202,59 @@ void Drive(int ci, i32 t, i32 count, i32 length) {
   }
   // A position out of the circuit (a damaged record) is brought back onto it.
   if (c.trackPos < 0 || c.trackPos >= length) c.trackPos = Wrap(c.trackPos, length);
+}
 
-  if (c.profile == 2 || c.profile == 5 || c.profile == 8) {
-    if (F1_Random(5) == 1 && (FindAF1reltvLarge(c.x + 1600, c.z - 5000) == F1_PLAYER ||
-                              FindAF1reltvLarge(c.x + 4800, c.z - 7500) == F1_PLAYER)) {
-      c.laneStep = 3;
-      c.stepTicks = 10;
-      if (c.lateralSpeed < 0) c.lateralSpeed += 5 * t;
-    } else if (F1_Random(5) == 1 && (FindAF1reltvLarge(c.x - 1600, c.z - 5000) == F1_PLAYER ||
-                                     FindAF1reltvLarge(c.x - 4800, c.z - 7500) == F1_PLAYER)) {
-      c.laneStep = -3;
-      c.stepTicks = 10;
-      if (c.lateralSpeed < 0) c.lateralSpeed -= 5 * t;
-    }
+// Profiles 2, 5 and 8 now and then move across in front of the player.
+void BlockPlayer(F1Car &c, i32 t) {
+  if (c.profile != 2 && c.profile != 5 && c.profile != 8) return;
+  if (F1_Random(5) == 1 && (FindAF1reltvLarge(c.x + 1600, c.z - 5000) == F1_PLAYER ||
+                            FindAF1reltvLarge(c.x + 4800, c.z - 7500) == F1_PLAYER)) {
+    c.laneStep = 3;
+    c.stepTicks = 10;
+    if (c.lateralSpeed < 0) c.lateralSpeed += 5 * t;
+  } else if (F1_Random(5) == 1 && (FindAF1reltvLarge(c.x - 1600, c.z - 5000) == F1_PLAYER ||
+                                   FindAF1reltvLarge(c.x - 4800, c.z - 7500) == F1_PLAYER)) {
+    c.laneStep = -3;
+    c.stepTicks = 10;
+    if (c.lateralSpeed < 0) c.lateralSpeed -= 5 * t;
   }
+}
 
-  if (c.startPhase > 0) {
-    const i32 *z = F1_CmpParam[Clamp(c.profile, 0, 9)];
-    i64 p = i64(count) * MyNBRTours * kStepDepth + rltvZ;
-    i64 cc = i64(F1_CarLaps(c)) * count * kStepDepth + c.trackPos;
-    i32 target;
-    if (cc > p + i64(kStepDepth) * z[0])
-      target = z[4];
-    else if (cc > p + i64(kStepDepth) * z[1])
-      target = z[5];
-    else if (cc > p + i64(kStepDepth) * z[3])
-      target = z[6];
-    else
-      target = z[7];
-    if (c.speedBonus > target)
-      c.speedBonus -= z[9] * t;
-    else
-      c.speedBonus += z[8] * t;
-  }
+// The speed bonus moves towards the target of the car's zone: how far it is
+// ahead of or behind the player.
+void KeepPace(F1Car &c, i32 t, i32 count) {
+  if (c.startPhase <= 0) return;
+  const i32 *z = F1_CmpParam[Clamp(c.profile, 0, 9)];
+  i64 p = i64(count) * MyNBRTours * kStepDepth + rltvZ;
+  i64 cc = i64(F1_CarLaps(c)) * count * kStepDepth + c.trackPos;
+  i32 target;
+  if (cc > p + i64(kStepDepth) * z[0])
+    target = z[4];
+  else if (cc > p + i64(kStepDepth) * z[1])
+    target = z[5];
+  else if (cc > p + i64(kStepDepth) * z[3])
+    target = z[6];
+  else
+    target = z[7];
+  if (c.speedBonus > target)
+    c.speedBonus -= z[9] * t;
+  else
+    c.speedBonus += z[8] * t;
+}
+
+// One opponent's frame, in its phases.
+void Drive(int ci, i32 t, i32 count, i32 length) {
+  F1Car &c = tabf1[ci];
+  if (StartUp) c.raceTicks += t;
+  AreF1NF = 1;
+  FreeRoadOrOvertake(c, i16(ci), t);
+  ChangeLaneInBends(c);
+  StepLane(c, t);
+  ShiftGears(c);
+  LimitSpeed(c, FollowLine(c, t, length));
+  CountLaps(c, t, length);
+  BlockPlayer(c, t);
+  KeepPace(c, t, count);
   c.distance = F1_CarLaps(c) * length + c.trackPos;
 }
 

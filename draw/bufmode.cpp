@@ -1,7 +1,7 @@
 // Buffer-mode settings, the low-detail block selector and the pixel-doubling
 // copy (the picture loads and the window copy are in bufmode_kx.cpp).
 #include "bufmode.h"
-#include "race_link.h"
+#include "circprm.h"
 #include "kx_arena.h"
 #include <cstdint>
 #include <cstring>

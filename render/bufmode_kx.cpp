@@ -1,5 +1,5 @@
-// ChangeBufMode's pictures and render bitmap, the enlarged and plain copies
-// of the 320-wide buffer to the window, and the texture bindings.
+// ChangeBufMode's pictures and render bitmap, and the texture bindings (the
+// copies of the buffer to the window are in draw/screen_copy.cpp).
 #include "bufmode_kx.h"
 #include "bufmode.h"
 #include "mappers.h"
@@ -7,7 +7,6 @@
 #include "kx_bmap.h"
 #include "kx_file.h"
 #include "kx_picture.h"
-#include <cstring>
 
 KX_Bmap *canyonBmap = nullptr;
 
@@ -35,25 +34,6 @@ void ChangeBufMode(i16 mode) {
     KX_BitMove(cockpit, KX_BMap0, 0, i16(Buffer_Hauteur - 201), 639, i16(Buffer_Hauteur - 140), 0,
                i16(Buffer_Hauteur), 0);
   if (cockpit) KX_FreeBmap(cockpit);
-}
-
-// The screen bitmap can take the enlarged picture: 640 bytes a row, 449 rows.
-static bool ScreenFits() {
-  return F1_Offscreen && F1_Offscreen->pixels && F1_Offscreen->bytesPerRow == 640 &&
-         F1_Offscreen->height >= 449;
-}
-
-void CopyToScreen(const u8 *source, i32, i32) {
-  if (!source || !ScreenFits() || !speedTable) return;
-  ZoomBufferInto(source, F1_Offscreen->pixels, GraphBufMode == 4 ? 4 : 5);
-  if (KX_Screen_Var) KX_BitMove(F1_Offscreen, KX_Screen_Var, 0, 28, 639, 420, 0, 28, 0);
-}
-
-void CopyToScreen1(const u8 *source) {
-  if (!source || !ScreenFits()) return;
-  for (int r = 0; r <= 210; r++)
-    std::memcpy(F1_Offscreen->pixels + 640 * (28 + r), source + 320 * r, 320);
-  if (KX_Screen_Var) KX_BitMove(F1_Offscreen, KX_Screen_Var, 0, 28, 639, 420, 0, 28, 0);
 }
 
 static i32 Bytes(const KX_Bmap *b) { return i32(b->bytesPerRow) * b->height; }

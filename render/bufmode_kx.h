@@ -1,7 +1,6 @@
 // The buffer-mode work that reaches the engine's bitmaps: applying a mode
-// with its cockpit pictures and render bitmap, the copies of the small buffer
-// to the window, the texture sources taken from the race's bitmap slots and
-// the material bitmap of the general mapper.
+// with its cockpit pictures and render bitmap, the texture sources taken from
+// the race's bitmap slots and the material bitmap of the general mapper.
 #pragma once
 #include "kx_types.h"
 
@@ -10,8 +9,6 @@ struct KX_Bmap;
 extern KX_Bmap *canyonBmap;  // material bitmap, rows of 256 bytes
 
 void ChangeBufMode(i16 mode);
-void CopyToScreen(const u8 *source, i32 a, i32 b);
-void CopyToScreen1(const u8 *source);
 
 // Points the mappers and the sky at the race's pictures in KX_BMap5, 6, 9
 // and 11 (after MountBitMapDATA); a missing slot leaves its source unbound.

@@ -1,15 +1,15 @@
 // The lowest layer of the road renderer: projection into the render buffer,
-// the per-row tables that the rasterisers fill and read, the edge tracers,
-// the colour-pattern table LongPal and the horizontal span fills.
+// the per-row tables that the rasterisers fill and read and the edge tracers;
+// the span fills below it are in draw/spans.h.
 #pragma once
 #include "kx_types.h"
 #include "render_types.h"
 #include "bufmode.h"
+#include "spans.h"
 
 const int SCAN_ROWS = 442;   // room of the row tables
 const int TABRGN_SLOTS = 33;
 
-extern i16 BottomMax;  // lowest row the rasterisers may touch
 extern i16 TabRgn[TABRGN_SLOTS];
 extern i16 tab2d1[SCAN_ROWS];  // left road edge per row (-1: no road)
 extern i16 tab2d2[SCAN_ROWS];  // right road edge per row
@@ -17,10 +17,6 @@ extern i16 tabC[SCAN_ROWS];    // road colour per row
 extern i16 tabCC[SCAN_ROWS];   // ground colour per row
 extern i32 tabBorderA[SCAN_ROWS];
 extern i32 tabBorderB[SCAN_ROWS];
-extern u32 LongPal[256];
-// System-palette use of the platform world when LongPal is built: 1 shifts
-// every colour up by the 9 reserved entries.
-extern i32 LongPalSystemUse;
 
 // Projection. Zero components of `in` are rewritten to 1 in the caller's point.
 void pt3dto2d(Point2D *out, Point3D *in);
@@ -28,22 +24,7 @@ void Longpt3dto2d(LongPoint2D *out, Point3D *in);
 i32 SizeIn3D(i32 size, i32 z);
 i32 SizeIn3DV(i32 size, i32 z);
 
-// Builds LongPal for LongPalSystemUse and sets TabOrder to the identity.
-void InitLongPal();
-// LongPal for the given system-palette use.
-void BuildLongPal(u32 *table, i32 systemUse);
 
-// The colour's fill pattern; colour numbers are masked to the table.
-inline u32 PatternOf(i32 colour) { return LongPal[colour & 255]; }
-
-// Row y of the render buffer, or null outside its allocated rows.
-u8 *RowPtr(i32 y);
-// Lowest row the primitives may draw: BottomMax, kept within the road area.
-i32 ClipBottom();
-
-void ZER(u8 *row, i32 count, i16 colour, i32 x, i32 y);
-void Transfert(u8 *row, i32 length, u32 pattern, i32 x, i32 y);
-void IndirectTransfert(u8 *row, i32 length, i16 colour, i32 x, i32 y);
 
 void EnterPointBorderA(i32 x1, i32 y1, i32 x2, i32 y2);
 void EnterPointBorderB(i32 x1, i32 y1, i32 x2, i32 y2);

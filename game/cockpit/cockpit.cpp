@@ -6,7 +6,6 @@
 
 #include "bitmap_slots.h"
 #include "bufmode.h"
-#include "bufmode_kx.h"
 #include "circprm.h"
 #include "kx_bmap.h"
 #include "kx_input.h"
@@ -17,6 +16,7 @@
 #include "race_loop.h"
 #include "race_messages.h"
 #include "race_setup.h"
+#include "screen_copy.h"
 
 u32 TabCockOpt[kCockOptRows][2];
 i32 oldGraphRegime;

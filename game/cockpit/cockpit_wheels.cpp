@@ -14,7 +14,7 @@
 #include "kx_lib.h"
 #include "player_car.h"
 #include "road_window.h"
-#include "scanline.h"
+#include "spans.h"
 
 i16 WheelCos[kWheelCos];
 i16 WheelBounce[kWheelBounce];

@@ -15,7 +15,7 @@
 #include "player_car.h"
 #include "race_hooks.h"
 #include "road_window.h"
-#include "scanline.h"
+#include "spans.h"
 
 i32 TurtleHeading;
 float TurtleX, TurtleY;

@@ -5,6 +5,7 @@
 
 #include "bitmap_slots.h"
 #include "bufmode.h"
+#include "cars.h"
 #include "circprm.h"
 #include "data_files.h"
 #include "kx_bmap.h"
@@ -12,8 +13,7 @@
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
-#include "scanline.h"
-#include "cars.h"
+#include "spans.h"
 
 i16 MessageId = -1, MessageMode, MessageTicks, MessageColour = 160, LastMessageId = -1,
     FinalLapShown;

@@ -25,6 +25,7 @@
 #include "race_loop.h"
 #include "race_setup.h"
 #include "scanline.h"
+#include "screen_copy.h"
 #include "shell.h"
 
 i32 F1_RenderedFrames;

@@ -20,7 +20,7 @@
 #include "race_loop.h"
 #include "race_messages.h"
 #include "race_setup.h"
-#include "scanline.h"
+#include "spans.h"
 
 namespace cockpittest {
 

@@ -1,6 +1,7 @@
 // Windows keyboard and mouse services: reads pump the window messages first,
 // the cursor is read in the window's client coordinates or as a move from a
-// re-centre point, and the system cursor is hidden or shown by its count.
+// re-centre point, the system cursor is hidden or shown by its count, and the
+// window procedure's input messages are routed into the input state.
 #include <windows.h>
 
 #include <cstdio>
@@ -116,4 +117,19 @@ void WIN_UnFixedSysMouse() {
   while (ShowCursor(FALSE) >= 0) {
   }
   cursorFixed = 0;
+}
+
+bool WIN_RouteInputMessage(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_KEYDOWN: WIN_SetKeyMap(u16(wParam), 1); break;
+    case WM_KEYUP: WIN_SetKeyMap(u16(wParam), 0); break;
+    case WM_CHAR: WIN_PutKeyBuffer(u16(wParam)); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: WIN_ClickMouseEvent(message, u32(wParam)); break;
+    default: return false;
+  }
+  MessageProcess = 1;
+  return true;
 }

@@ -6,34 +6,15 @@
 
 #include "kx_input.h"
 #include "kx_sys_input.h"
-#include "win_world.h"
+#include "win_window.h"
 
 namespace {
 
+// The window procedure passes input messages through the library's routing,
+// as the game's own does.
 LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_KEYDOWN:
-      WIN_SetKeyMap(u16(wParam), 1);
-      MessageProcess = 1;
-      return 0;
-    case WM_KEYUP:
-      WIN_SetKeyMap(u16(wParam), 0);
-      MessageProcess = 1;
-      return 0;
-    case WM_CHAR:
-      WIN_PutKeyBuffer(u16(wParam));
-      MessageProcess = 1;
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      WIN_ClickMouseEvent(message, u32(wParam));
-      MessageProcess = 1;
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
-  }
+  if (WIN_RouteInputMessage(message, wParam)) return 0;
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 class Messages : public ::testing::Test {

@@ -1,7 +1,8 @@
 // The library's window as the program's own Windows side sees it: the world
 // record, opening and closing the world, the message pump, pause and resume
-// (inactive and active world), the display mode and the palette handed back
-// to the system while paused. Windows build only.
+// (inactive and active world), the display mode, the palette handed back to
+// the system while paused, and the routing of input messages. Windows build
+// only.
 #pragma once
 #include <windows.h>
 
@@ -33,6 +34,11 @@ extern WIN_World WinWorld;
 extern u8 MessageProcess;  // set by the window procedure to keep the pump going
 typedef void (*WIN_AppCallback)();
 extern WIN_AppCallback ActivateAppCallback, DesactivateAppCallback;
+
+// Routing of the window procedure's input messages: keys (WM_KEYDOWN, WM_KEYUP),
+// typed characters (WM_CHAR) and the mouse buttons into the library's input
+// state, keeping the pump going. False for any other message.
+bool WIN_RouteInputMessage(UINT message, WPARAM wParam);
 
 // World and pump.
 void WIN_ClearWorld();

@@ -283,17 +283,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
       KeyFlags(wParam, 1);
       if (Code1 && Code2 && Code3) OpenTravoneDialog(window);
-      WIN_SetKeyMap(u16(wParam), 1);
-      MessageProcess = 1;
+      WIN_RouteInputMessage(message, wParam);
       return 0;
     case WM_KEYUP:
       KeyFlags(wParam, 0);
-      WIN_SetKeyMap(u16(wParam), 0);
-      MessageProcess = 1;
+      WIN_RouteInputMessage(message, wParam);
       return 0;
     case WM_CHAR:
-      WIN_PutKeyBuffer(u16(wParam));
-      MessageProcess = 1;
+      WIN_RouteInputMessage(message, wParam);
       return 0;
     case WM_SYSKEYDOWN:
       WIN_ClearKeyMap();
@@ -318,8 +315,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      WIN_ClickMouseEvent(message, u32(wParam));
-      MessageProcess = 1;
+      WIN_RouteInputMessage(message, wParam);
       return 0;
     case MM_MCINOTIFY:
       KX_MidiEvent(u32(wParam), u32(lParam));

@@ -4,6 +4,9 @@
 #include "extras_testlib.h"
 #include "kx_stretch.h"
 
+#include <utility>
+#include <vector>
+
 using kxtest::ExtrasTest;
 
 namespace {
@@ -103,30 +106,56 @@ TEST_F(StretchTest, RotationOfPointsAndRectangles) {
   EXPECT_EQ(1, r[3]);
 }
 
-TEST_F(StretchTest, HalfZoomTakesEverySecondPixel) {
-  KX_Bmap *s = Source(100, 100);
-  KX_Bmap *d = Make(120, 120);
-  KX_StretchBmap(s, d, 0, 0, 99, 99, 5, 5, 0, 50, 50, 0, 0, 0);
-  for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 50; ++x)
-      ASSERT_EQ(Value(2 * x, 2 * y), At(d, 5 + x, 5 + y)) << x << "," << y;
-  EXPECT_EQ(0, At(d, 55, 5));
-  EXPECT_EQ(0, At(d, 5, 55));
-  EXPECT_EQ(0, At(d, 4, 5));
-  KX_FreeBmap(d);
-  KX_FreeBmap(s);
-}
+// Scaled and turned blits: every pixel of the area drawn holds the source
+// pixel it maps back to; the listed pixels around it are left alone.
+struct Blit {
+  const char *name;
+  int sourceW, sourceH, destW, destH;
+  i16 x1, y1, x2, y2, dx, dy, zoomX, zoomY, cx, cy, angle;
+  int left, top, right, bottom;             // destination area drawn, inclusive
+  void (*from)(int x, int y, int *sx, int *sy);  // the source pixel of (x, y)
+  std::vector<std::pair<int, int>> blank;
+};
 
-TEST_F(StretchTest, DoubleZoomRepeatsEveryPixelBothWays) {
-  KX_Bmap *s = Source(30, 20);
-  KX_Bmap *d = Make(100, 60);
-  KX_StretchBmap(s, d, 10, 5, 19, 9, 0, 0, 0, 200, 200, 0, 0, 0);
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 20; ++x) ASSERT_EQ(Value(10 + x / 2, 5 + y / 2), At(d, x, y));
-  EXPECT_EQ(0, At(d, 20, 0));
-  EXPECT_EQ(0, At(d, 0, 10));
-  KX_FreeBmap(d);
-  KX_FreeBmap(s);
+TEST_F(StretchTest, ScaledAndTurnedBlitsMapEachPixelBackToTheSource) {
+  const Blit blits[] = {
+      {"half zoom takes every second pixel", 100, 100, 120, 120, 0, 0, 99, 99, 5, 5, 50, 50, 0, 0,
+       0, 5, 5, 54, 54,
+       [](int x, int y, int *sx, int *sy) { *sx = 2 * (x - 5), *sy = 2 * (y - 5); },
+       {{55, 5}, {5, 55}, {4, 5}}},
+      {"double zoom repeats every pixel both ways", 30, 20, 100, 60, 10, 5, 19, 9, 0, 0, 200, 200,
+       0, 0, 0, 0, 0, 19, 9,
+       [](int x, int y, int *sx, int *sy) { *sx = 10 + x / 2, *sy = 5 + y / 2; },
+       {{20, 0}, {0, 10}}},
+      {"negative start skips destination columns and rows, cut at the edge", 100, 100, 40, 40,
+       0, 0, 99, 99, -10, -4, 50, 50, 0, 0, 0, 0, 0, 39, 39,
+       [](int x, int y, int *sx, int *sy) { *sx = 2 * (x + 10), *sy = 2 * (y + 4); },
+       {}},
+      {"half turn around (5, 5)", 40, 40, 40, 40, 10, 10, 19, 19, 0, 0, 100, 100, 5, 5, 180,
+       1, 1, 10, 10,
+       [](int x, int y, int *sx, int *sy) { *sx = 20 - x, *sy = 20 - y; },
+       {{0, 0}, {11, 5}}},
+      {"quarter turn around (5, 5)", 40, 40, 40, 40, 10, 10, 19, 19, 0, 0, 100, 100, 5, 5, 90,
+       0, 1, 9, 10,
+       [](int x, int y, int *sx, int *sy) { *sx = 20 - y, *sy = 10 + x; },
+       {{10, 5}}},
+  };
+  for (const Blit &b : blits) {
+    SCOPED_TRACE(b.name);
+    KX_Bmap *s = Source(b.sourceW, b.sourceH);
+    KX_Bmap *d = Make(i16(b.destW), i16(b.destH));
+    KX_StretchBmap(s, d, b.x1, b.y1, b.x2, b.y2, b.dx, b.dy, 0, b.zoomX, b.zoomY, b.cx, b.cy,
+                   b.angle);
+    for (int y = b.top; y <= b.bottom; ++y)
+      for (int x = b.left; x <= b.right; ++x) {
+        int sx, sy;
+        b.from(x, y, &sx, &sy);
+        ASSERT_EQ(Value(sx, sy), At(d, x, y)) << x << "," << y;
+      }
+    for (const auto &p : b.blank) EXPECT_EQ(0, At(d, p.first, p.second)) << p.first << "," << p.second;
+    KX_FreeBmap(d);
+    KX_FreeBmap(s);
+  }
 }
 
 TEST_F(StretchTest, ZoomOneHundredAndOneDrawsLikeOneHundredButThroughTheScaledPath) {
@@ -153,17 +182,6 @@ TEST_F(StretchTest, TransparentSkipsZeroPixelsAndCopiesTheOthersAsTheyAre) {
     EXPECT_EQ(row0[x], At(d, x, 1)) << x;
     EXPECT_EQ(row2[x], At(d, x, 2)) << x;
   }
-  KX_FreeBmap(d);
-  KX_FreeBmap(s);
-}
-
-TEST_F(StretchTest, NegativeStartSkipsDestinationColumnsAndRows) {
-  KX_Bmap *s = Source(100, 100);
-  KX_Bmap *d = Make(40, 40);
-  KX_StretchBmap(s, d, 0, 0, 99, 99, -10, -4, 0, 50, 50, 0, 0, 0);
-  EXPECT_EQ(Value(20, 8), At(d, 0, 0));
-  EXPECT_EQ(Value(2 * 49, 2 * 4 + 2 * 35), At(d, 39, 35));
-  EXPECT_EQ(Value(20, 86), At(d, 0, 39)) << "cut at the destination edge";
   KX_FreeBmap(d);
   KX_FreeBmap(s);
 }
@@ -195,26 +213,6 @@ TEST_F(StretchTest, ClipRectangleLimitsOneBlitAndIsUsedUp) {
   KX_StretchBmap(s, d, 0, 0, 99, 99, 0, 0, 0, 50, 50, 0, 0, 0);
   EXPECT_EQ(KX_NONE, KX_ClipX1_Var);
   for (int i = 0; i < 100 * 100; ++i) ASSERT_EQ(0, d->pixels[i]);
-  KX_FreeBmap(d);
-  KX_FreeBmap(s);
-}
-
-TEST_F(StretchTest, HalfTurnAndQuarterTurnMapPixelsBackToTheSource) {
-  KX_Bmap *s = Source(40, 40);
-  // A 10 x 10 rectangle at (10, 10) of the source, centre (5, 5) in it.
-  KX_Bmap *d = Make(40, 40);
-  KX_StretchBmap(s, d, 10, 10, 19, 19, 0, 0, 0, 100, 100, 5, 5, 180);
-  for (int y = 1; y <= 10; ++y)
-    for (int x = 1; x <= 10; ++x)
-      ASSERT_EQ(Value(10 + 10 - x, 10 + 10 - y), At(d, x, y)) << x << "," << y;
-  EXPECT_EQ(0, At(d, 0, 0)) << "outside the caller's rectangle";
-  EXPECT_EQ(0, At(d, 11, 5));
-  KX_ClearBmap(d);
-  KX_StretchBmap(s, d, 10, 10, 19, 19, 0, 0, 0, 100, 100, 5, 5, 90);
-  for (int y = 1; y <= 10; ++y)
-    for (int x = 0; x <= 9; ++x)
-      ASSERT_EQ(Value(10 + 10 - y, 10 + x), At(d, x, y)) << x << "," << y;
-  EXPECT_EQ(0, At(d, 10, 5));
   KX_FreeBmap(d);
   KX_FreeBmap(s);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "block_names.h"
 #include "fmt_anm.h"
 #include "fmt_blk.h"
 #include "kx_arena.h"
@@ -23,7 +24,6 @@ i16 KX_AnimX1_Var = KX_NONE, KX_AnimY1_Var = KX_NONE, KX_AnimX2_Var = KX_NONE,
 namespace {
 
 const u32 kNameMax = 250;
-const u16 kNoSlot = 0xFFFF;
 
 void Trace(u32 flag, const char *format, i16 counter, const void *record) {
   if (!(KX_Flags_Var & flag)) return;
@@ -212,6 +212,24 @@ void KX_DisplayBlock(KX_Block *block, u16 sprite, KX_Bmap *destination, i16 x, i
                    i16(zoomY), centreX, centreY, angle);
 }
 
+bool KX_ReadBlockNames(fmt_anm::Reader &r, KX_ListSlot **blocks, u16 *count) {
+  const u16 b = r.Word();
+  if (r.bad || r.left / fmt_anm::kNameSize < b) return false;
+  if (b) {
+    *blocks = static_cast<KX_ListSlot *>(KX_GetMem(2u * b));
+    if (!*blocks) return false;
+  }
+  *count = b;
+  for (u16 i = 0; i < b; ++i) (*blocks)[i].slot = kNoSlot;
+  for (u16 i = 0; i < b; ++i) {
+    char block[fmt_anm::kNameSize];
+    r.Name(block);
+    const i16 slot = KX_AddBlockList(-1, block, KX_BMAP_MASKED);
+    if (slot >= 0) (*blocks)[i].slot = u16(slot);
+  }
+  return true;
+}
+
 KX_Anim *KX_LoadAnim(const char *name) {
   u32 size = 0;
   u8 *image = LoadTemp(name, ".ANM", &size);
@@ -220,23 +238,7 @@ KX_Anim *KX_LoadAnim(const char *name) {
   KX_Anim *anim = Cleared<KX_Anim>(1);
   bool ok = anim != nullptr;
   if (ok) {
-    u16 b = r.Word();
-    ok = !r.bad && r.left / fmt_anm::kNameSize >= b;
-    if (ok && b) {
-      anim->blocks = static_cast<KX_ListSlot *>(KX_GetMem(2u * b));
-      ok = anim->blocks != nullptr;
-    }
-    if (ok) {
-      anim->blockCount = b;
-      for (u16 i = 0; i < b; ++i) anim->blocks[i].slot = kNoSlot;
-      for (u16 i = 0; i < b; ++i) {
-        char block[fmt_anm::kNameSize];
-        r.Name(block);
-        i16 slot = KX_AddBlockList(-1, block, KX_BMAP_MASKED);
-        if (slot >= 0) anim->blocks[i].slot = u16(slot);
-      }
-      ok = ReadAnimations(r, anim);
-    }
+    ok = KX_ReadBlockNames(r, &anim->blocks, &anim->blockCount) && ReadAnimations(r, anim);
   }
   KX_Release(image);
   if (!ok) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "block_names.h"
 #include "fmt_sce.h"
 #include "kx_anim.h"
 #include "kx_arena.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const u32 kNameMax = 250;
-const u16 kNoSlot = 0xFFFF;
 
 void Trace(const char *format, const KX_Scene *scene) {
   if (!(KX_Flags_Var & FL_SCENE)) return;
@@ -92,23 +92,7 @@ KX_Scene *KX_LoadScene(const char *name) {
   bool ok = scene != nullptr;
   if (ok) {
     memset(static_cast<void *>(scene), 0, sizeof *scene);
-    u16 b = r.Word();
-    ok = !r.bad && r.left / fmt_anm::kNameSize >= b;
-    if (ok && b) {
-      scene->blocks = static_cast<KX_ListSlot *>(KX_GetMem(2u * b));
-      ok = scene->blocks != nullptr;
-    }
-    if (ok) {
-      scene->blockCount = b;
-      for (u16 i = 0; i < b; ++i) scene->blocks[i].slot = kNoSlot;
-      for (u16 i = 0; i < b; ++i) {
-        char block[fmt_anm::kNameSize];
-        r.Name(block);
-        i16 slot = KX_AddBlockList(-1, block, KX_BMAP_MASKED);
-        if (slot >= 0) scene->blocks[i].slot = u16(slot);
-      }
-      ok = ReadGroups(r, scene);
-    }
+    ok = KX_ReadBlockNames(r, &scene->blocks, &scene->blockCount) && ReadGroups(r, scene);
   }
   KX_Release(image);
   if (!ok) {

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "files_common.h"
 #include "kx_file.h"
 #include "kx_sys_error.h"
 #include "kx_sys_file.h"
@@ -16,22 +16,7 @@
 namespace {
 
 const u16 HOST_DRIVE = 3;
-const size_t PATH_SIZE = 260;
-
-// The real path of a library name: the library directory in front, '>' turned into '/'.
-void RealName(const char *name, char *out) {
-  if (KX_Directory_Var[0] != '\0') {
-    snprintf(out, PATH_SIZE, "%s%s", KX_Directory_Var, name);
-    KX_Sys_KX2RealPath(out);
-  } else {
-    snprintf(out, PATH_SIZE, "%s", name);
-  }
-}
-
-void RealCopy(const char *path, char *out) {
-  snprintf(out, PATH_SIZE, "%s", path);
-  KX_Sys_KX2RealPath(out);
-}
+const size_t PATH_SIZE = KX_SYS_PATH_SIZE;
 
 DIR *fileSearch;
 DIR *dirSearch;
@@ -98,23 +83,21 @@ void KX_Sys_GetPath(u16, char *out) {
 
 u8 KX_Sys_SetPath(const char *path) {
   char real[PATH_SIZE];
-  RealCopy(path, real);
+  KX_SysRealCopy(path, real);
   return chdir(real) == 0 ? 0 : 1;
 }
 
 u8 KX_Sys_MakePath(const char *path) {
   char real[PATH_SIZE];
-  RealCopy(path, real);
+  KX_SysRealCopy(path, real);
   return mkdir(real, 0755) == 0 ? 0 : 1;
 }
 
 u8 KX_Sys_DelPath(const char *path) {
   char real[PATH_SIZE];
-  RealCopy(path, real);
+  KX_SysRealCopy(path, real);
   return rmdir(real) == 0 ? 0 : 1;
 }
-
-u8 KX_Sys_DelTreePath(const char *) { return 0; }
 
 u8 KX_Sys_GetFirstFile(char *name) { return FirstEntry(fileSearch, false, name); }
 u8 KX_Sys_GetNextFile(char *name) { return NextEntry(fileSearch, false, name); }
@@ -123,14 +106,14 @@ u8 KX_Sys_GetNextDir(char *name) { return NextEntry(dirSearch, true, name); }
 
 u8 KX_Sys_Exist(const char *name) {
   char real[PATH_SIZE];
-  RealName(name, real);
+  KX_SysRealName(name, real);
   struct stat st;
   return stat(real, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 u16 KX_Sys_Open(const char *name, u16 mode) {
   char real[PATH_SIZE];
-  RealName(name, real);
+  KX_SysRealName(name, real);
   int flags;
   if (mode & 0x100)
     flags = O_RDWR | O_CREAT | O_TRUNC;
@@ -157,33 +140,13 @@ int KX_Sys_Close(u16 handle) {
 }
 
 i32 KX_Sys_Read(u16 handle, void *buffer, u32 length) {
-  if (handle == KX_BADHANDLE) return -1;
-  u8 *p = static_cast<u8 *>(buffer);
-  u32 total = 0;
-  while (total < length) {
-    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
-    ssize_t got = read(handle, p + total, piece);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    total += u32(got);
-  }
-  return i32(total);
+  return KX_SysReadPieces(handle, buffer, length,
+                          [](u16 fd, u8 *p, u32 n) { return i32(read(fd, p, n)); });
 }
 
 i32 KX_Sys_Write(u16 handle, const void *buffer, u32 length) {
-  if (handle == KX_BADHANDLE) return -1;
-  const u8 *p = static_cast<const u8 *>(buffer);
-  for (u32 total = 0; total < length;) {
-    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
-    ssize_t put = write(handle, p + total, piece);
-    if (put < 0 && errno == EINTR) continue;
-    if (put != ssize_t(piece)) return -1;
-    total += piece;
-  }
-  return i32(length);
+  return KX_SysWritePieces(handle, buffer, length,
+                           [](u16 fd, u8 *p, u32 n) { return i32(write(fd, p, n)); });
 }
 
 i32 KX_Sys_Seek(u16 handle, i32 offset, u16 origin) {
@@ -197,11 +160,3 @@ u8 KX_Sys_Truncate(u16 handle, u32 length) {
   if (handle == KX_BADHANDLE) return 1;
   return ftruncate(handle, off_t(length)) == 0 ? 0 : 1;
 }
-
-u8 KX_Sys_Delete(const char *name) { return remove(name) == 0 ? 0 : 1; }
-
-u8 KX_Sys_Rename(const char *oldName, const char *newName) {
-  return rename(oldName, newName) == 0 ? 0 : 1;
-}
-
-u32 KX_Sys_GetFileDate(const char *) { return 0; }

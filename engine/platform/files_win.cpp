@@ -11,27 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files_common.h"
 #include "kx_file.h"
 #include "kx_sys_error.h"
 #include "kx_sys_file.h"
 
 namespace {
 
-const size_t PATH_SIZE = 260;
-
-void RealName(const char *name, char *out) {
-  if (KX_Directory_Var[0] != '\0') {
-    snprintf(out, PATH_SIZE, "%s%s", KX_Directory_Var, name);
-    KX_Sys_KX2RealPath(out);
-  } else {
-    snprintf(out, PATH_SIZE, "%s", name);
-  }
-}
-
-void RealCopy(const char *path, char *out) {
-  snprintf(out, PATH_SIZE, "%s", path);
-  KX_Sys_KX2RealPath(out);
-}
+const size_t PATH_SIZE = KX_SYS_PATH_SIZE;
 
 struct Search {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -126,23 +113,21 @@ void KX_Sys_GetPath(u16, char *out) {
 
 u8 KX_Sys_SetPath(const char *path) {
   char real[PATH_SIZE];
-  RealCopy(path, real);
+  KX_SysRealCopy(path, real);
   return _chdir(real) == 0 ? 0 : 1;
 }
 
 u8 KX_Sys_MakePath(const char *path) {
   char real[PATH_SIZE];
-  RealCopy(path, real);
+  KX_SysRealCopy(path, real);
   return _mkdir(real) == 0 ? 0 : 1;
 }
 
 u8 KX_Sys_DelPath(const char *path) {
   char real[PATH_SIZE];
-  RealCopy(path, real);
+  KX_SysRealCopy(path, real);
   return _rmdir(real) == 0 ? 0 : 1;
 }
-
-u8 KX_Sys_DelTreePath(const char *) { return 0; }
 
 u8 KX_Sys_GetFirstFile(char *name) { return First(fileSearch, false, name); }
 u8 KX_Sys_GetNextFile(char *name) { return Next(fileSearch, false, name); }
@@ -151,7 +136,7 @@ u8 KX_Sys_GetNextDir(char *name) { return Next(dirSearch, true, name); }
 
 u8 KX_Sys_Exist(const char *name) {
   char real[PATH_SIZE];
-  RealName(name, real);
+  KX_SysRealName(name, real);
   DWORD attributes = GetFileAttributesA(real);
   if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
@@ -159,7 +144,7 @@ u8 KX_Sys_Exist(const char *name) {
 
 u16 KX_Sys_Open(const char *name, u16 mode) {
   char real[PATH_SIZE];
-  RealName(name, real);
+  KX_SysRealName(name, real);
   int fd;
   if (mode & 0x100) {
     fd = _open(real, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -182,27 +167,13 @@ int KX_Sys_Close(u16 handle) {
 }
 
 i32 KX_Sys_Read(u16 handle, void *buffer, u32 length) {
-  if (handle == KX_BADHANDLE) return -1;
-  u8 *p = static_cast<u8 *>(buffer);
-  u32 total = 0;
-  while (total < length) {
-    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
-    int got = _read(handle, p + total, piece);
-    if (got < 0) return -1;
-    if (got == 0) break;
-    total += u32(got);
-  }
-  return i32(total);
+  return KX_SysReadPieces(handle, buffer, length,
+                          [](u16 fd, u8 *p, u32 n) { return i32(_read(fd, p, n)); });
 }
 
 i32 KX_Sys_Write(u16 handle, const void *buffer, u32 length) {
-  if (handle == KX_BADHANDLE) return -1;
-  const u8 *p = static_cast<const u8 *>(buffer);
-  for (u32 total = 0; total < length; total += KX_SYS_PIECE) {
-    u32 piece = length - total > KX_SYS_PIECE ? KX_SYS_PIECE : length - total;
-    if (_write(handle, p + total, piece) != int(piece)) return -1;
-  }
-  return i32(length);
+  return KX_SysWritePieces(handle, buffer, length,
+                           [](u16 fd, u8 *p, u32 n) { return i32(_write(fd, p, n)); });
 }
 
 i32 KX_Sys_Seek(u16 handle, i32 offset, u16 origin) {
@@ -216,11 +187,3 @@ u8 KX_Sys_Truncate(u16 handle, u32 length) {
   if (handle == KX_BADHANDLE || length > 0x7FFFFFFF) return 1;
   return _chsize(handle, long(length)) == 0 ? 0 : 1;
 }
-
-u8 KX_Sys_Delete(const char *name) { return remove(name) == 0 ? 0 : 1; }
-
-u8 KX_Sys_Rename(const char *oldName, const char *newName) {
-  return rename(oldName, newName) == 0 ? 0 : 1;
-}
-
-u32 KX_Sys_GetFileDate(const char *) { return 0; }

@@ -238,7 +238,12 @@ KX_Anim *KX_LoadAnim(const char *name) {
   KX_Anim *anim = Cleared<KX_Anim>(1);
   bool ok = anim != nullptr;
   if (ok) {
-    ok = KX_ReadBlockNames(r, &anim->blocks, &anim->blockCount) && ReadAnimations(r, anim);
+    KX_ListSlot *blocks = nullptr;
+    u16 count = 0;
+    ok = KX_ReadBlockNames(r, &blocks, &count);
+    anim->blocks = blocks;  // the record is packed: no pointer to its fields
+    anim->blockCount = count;
+    ok = ok && ReadAnimations(r, anim);
   }
   KX_Release(image);
   if (!ok) {

@@ -92,7 +92,12 @@ KX_Scene *KX_LoadScene(const char *name) {
   bool ok = scene != nullptr;
   if (ok) {
     memset(static_cast<void *>(scene), 0, sizeof *scene);
-    ok = KX_ReadBlockNames(r, &scene->blocks, &scene->blockCount) && ReadGroups(r, scene);
+    KX_ListSlot *blocks = nullptr;
+    u16 count = 0;
+    ok = KX_ReadBlockNames(r, &blocks, &count);
+    scene->blocks = blocks;  // the record is packed: no pointer to its fields
+    scene->blockCount = count;
+    ok = ok && ReadGroups(r, scene);
   }
   KX_Release(image);
   if (!ok) {

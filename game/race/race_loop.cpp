@@ -357,14 +357,11 @@ void Boucle() {
   }
 }
 
-i16 F1_RaceFrame() {
-  frameAborted = false;
-  if (F1_ExitApp) {
-    StopTimer();
-    return 1;
-  }
-  // Ticks. A frame lasts at least its ticks' worth of time, so the race runs
-  // at real time on any machine.
+namespace {
+
+// A frame's ticks: a fixed count, or measured, a frame lasting at least its
+// ticks' worth of time so that the race runs at real time on any machine.
+void CountFrameTicks() {
   if (F1_FixedTicks > 0) {
     MultForTime = AutoDemoMode ? 3 : Playing_Mode == PLAY_NETWORK ? 4 : Clamp(F1_FixedTicks, 1, 6);
     // As long as a paced frame of that many ticks (whole milliseconds).
@@ -379,7 +376,11 @@ i16 F1_RaceFrame() {
     FrameMicros = StopTimer();
     F1_TicksForFrame(FrameMicros);
   }
+}
 
+// The start-up count, the lap and race times and the arcade's time left; a
+// stopped race holds the car.
+void RunRaceClocks() {
   StartUpCount = i16(StartUpCount + MultForTime);
   if (StartUpCount > 240) StartUp = 1;
   if (StartUpCount > 321) StartUpCount = 321;
@@ -397,15 +398,17 @@ i16 F1_RaceFrame() {
     vt = 0;
     PauseEngine();
   }
+}
 
+void ApplyRules() {
   if (Playing_Mode == PLAY_ARCADE)
     ArcadeRules();
   else if (Playing_Mode == PLAY_CHAMPIONSHIP || Playing_Mode == PLAY_NETWORK)
     ChampionshipRules();
-  if (frameAborted) return F1_ExitApp ? 1 : 0;
+}
 
-  DrawClocks();
-
+// The engine sound's level, and the car slowing down once the race is run.
+void EngineSoundAndFinish() {
   SkidSoundLevel = i16(Clamp(SkidSoundLevel, 0, 500));
   EngineSoundValue = i16(Clamp(SkidSoundLevel * 10 + regime + EngineSoundOffset, 50, 10600));
   UpdateRegime();
@@ -421,7 +424,10 @@ i16 F1_RaceFrame() {
     if (vt < 0) vt = 0;
     F1_RevsFollowSpeed();
   }
+}
 
+// Messages, the cockpit and the sky colour of the frame.
+void RefreshDisplays() {
   ProcessWaiting();
   F1_RaceHooks.ProcessMessage();
   F1_RaceHooks.RefreshGameArea();
@@ -429,20 +435,21 @@ i16 F1_RaceFrame() {
   BlinkTicks += MultForTime;
   u16 scenery = TheEdit ? TheEdit->scenery : 1;
   TheCielClr = u8(Decors[scenery >= 1 && scenery <= 3 ? scenery : 1][0]);
+}
 
-  MoveMyF1();
-  DoRoadSideEffects();
-  if (frameAborted) return F1_ExitApp ? 1 : 0;
-  Colision = 0;
-  OldMyX = MyX;
-
+// The road window drawn from the camera over the player's car.
+void DrawRoad() {
   i32 height = Decolage / 2 - Assiette;
   i32 lateral = Travers * 100 + CameraShift;
   i32 pitch = (CurentOnde * OndeLvl / 1000) * 3 - Assiette * 100 - AccAss * 500 +
               Vibrations * 5 + DecAngle;
   F1_RaceHooks.DisplayRoad(simplifie, n, tabpt, height, lateral, pitch);
   MyVX = MyX - OldMyX;
+}
 
+// The next frame's speed: from the revs, the rolling start before the line,
+// then the brakes.
+void NextSpeed() {
   vt = (F1_PlayerGearFactor(rapport) * regime / 250) * 2;
   if (MyNBRTours < 0) {
     vt = Playing_Mode == PLAY_PRACTICE ? kRollingSpeed[Difficulty()] : tabf1[1].speed;
@@ -468,7 +475,10 @@ i16 F1_RaceFrame() {
   } else {
     BrakeForce = 0;
   }
+}
 
+// The revs' limits and their fall off the accelerator, and the suspension wave.
+void RevsAndSuspension() {
   if (regime > 9600) regime -= 1000;
   if (regime < 3000) regime = 3000;
   if (accY == 0) regime -= MultForTime * kRevsDrop[Clamp(rapport, 0, 6)];
@@ -481,7 +491,45 @@ i16 F1_RaceFrame() {
   OndeLvl -= (OndeLvl / 8) * MultForTime;
   if (OndeLvl < 20) OndeLvl = 0;
   CurentOnde = Clamp(CurentOnde, -15000, 15000);
+}
 
+// The race palette fades in at the start and the engine sound starts with it.
+void FadeInStep() {
+  if (FadeInCount == 0) return;
+  --FadeInCount;
+  if (FadeInCount == 2) {
+    F1_RaceHooks.FadeIn();
+    F1_RaceHooks.ResetEngine();
+    F1_RaceHooks.PauseEngine(0);
+    RaceFinished = 0;
+  }
+}
+
+}  // namespace
+
+i16 F1_RaceFrame() {
+  frameAborted = false;
+  if (F1_ExitApp) {
+    StopTimer();
+    return 1;
+  }
+  CountFrameTicks();
+  RunRaceClocks();
+  ApplyRules();
+  if (frameAborted) return F1_ExitApp ? 1 : 0;
+  DrawClocks();
+  EngineSoundAndFinish();
+  RefreshDisplays();
+
+  MoveMyF1();
+  DoRoadSideEffects();
+  if (frameAborted) return F1_ExitApp ? 1 : 0;
+  Colision = 0;
+  OldMyX = MyX;
+  DrawRoad();
+
+  NextSpeed();
+  RevsAndSuspension();
   ReadDriverControls();
 
   if (AutoDemoMode) {
@@ -491,15 +539,6 @@ i16 F1_RaceFrame() {
       return F1_ExitApp ? 1 : 0;
     }
   }
-
-  if (FadeInCount != 0) {
-    --FadeInCount;
-    if (FadeInCount == 2) {
-      F1_RaceHooks.FadeIn();
-      F1_RaceHooks.ResetEngine();
-      F1_RaceHooks.PauseEngine(0);
-      RaceFinished = 0;
-    }
-  }
+  FadeInStep();
   return F1_ExitApp ? 1 : 0;
 }

@@ -7,8 +7,8 @@
 #include "data_files.h"    // TheEdit, TabLinG, TabLinB
 #include "road_window.h"   // RoadPoint, tabpt, Nbr_Points, Horizon
 #include "cars.h"          // tabf1, TabOrder, tabcolorsF1, TabAtribF1Colors
-#include "race_hooks.h"    // Playing_Mode, TheCielClr
-#include "race_loop.h"     // MultForTime
+#include "race_hooks.h"    // Playing_Mode
+#include "race_loop.h"     // MultForTime, TheCielClr
 #include "bitmap_slots.h"  // KX_BMap0..11, OffscreenBits6, OffscreenBits9
 #include "shell.h"         // F1_Offscreen
 

@@ -1,6 +1,6 @@
 // What the two file back ends share: library names made into system paths,
-// and reads and writes in pieces of at most KX_SYS_PIECE bytes over the
-// run-time's own call.
+// and the handle services over the run-time's raw calls, reads and writes in
+// pieces of at most KX_SYS_PIECE bytes.
 #pragma once
 #include <cstddef>
 
@@ -13,10 +13,16 @@ void KX_SysRealName(const char *name, char *out);
 // A library path as a system path, without the library directory.
 void KX_SysRealCopy(const char *path, char *out);
 
-// One raw read or write of at most a piece: bytes moved, or -1 with errno set.
-typedef i32 (*KX_SysPieceIo)(u16 handle, u8 *buffer, u32 length);
-// Bytes read until the end of the file or length; -1 on an error. A piece
-// cut short by a signal (EINTR) is asked for again.
-i32 KX_SysReadPieces(u16 handle, void *buffer, u32 length, KX_SysPieceIo read);
-// length once every piece is written whole; -1 otherwise.
-i32 KX_SysWritePieces(u16 handle, const void *buffer, u32 length, KX_SysPieceIo write);
+// The run-time's raw calls of a back end, which the shared services go
+// through; each back end defines KX_SysRaw.
+struct KX_SysRawFiles {
+  i32 (*read)(u16 handle, u8 *buffer, u32 length);   // bytes read, -1 with errno
+  i32 (*write)(u16 handle, u8 *buffer, u32 length);  // bytes written, -1 with errno
+  int (*close)(int handle);                          // 0 done
+  i64 (*seek)(u16 handle, i32 offset, int whence);   // new position, -1 failed
+};
+extern const KX_SysRawFiles KX_SysRaw;
+
+// A run-time handle made a library handle and counted; handles are 16-bit,
+// so one that does not fit is closed and not handed out.
+u16 KX_SysHandOut(int handle);

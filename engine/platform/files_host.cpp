@@ -44,6 +44,13 @@ u8 FirstEntry(DIR *&search, bool wantDir, char *name) {
 
 }  // namespace
 
+const KX_SysRawFiles KX_SysRaw = {
+    [](u16 fd, u8 *p, u32 n) { return i32(read(fd, p, n)); },
+    [](u16 fd, u8 *p, u32 n) { return i32(write(fd, p, n)); },
+    [](int fd) { return close(fd); },
+    [](u16 fd, i32 offset, int whence) { return i64(lseek(fd, offset, whence)); },
+};
+
 u16 KX_Sys_GetDrive() { return HOST_DRIVE; }
 void KX_Sys_SetDrive(u16 drive) { KX_Sys_SetDisk(u16(drive - 1)); }
 void KX_Sys_SetDisk(u16) {}
@@ -125,35 +132,7 @@ u16 KX_Sys_Open(const char *name, u16 mode) {
     flags = O_RDONLY;
   int fd = open(real, flags, 0600);
   KX_Printf("KX_SysOpen : %s\n", real);
-  // Handles are 16-bit; a descriptor that does not fit is not handed out.
-  if (fd >= 0xFFFF) {
-    close(fd);
-    fd = -1;
-  }
-  return KX_AddFileToMem(fd < 0 ? KX_BADHANDLE : u16(fd));
-}
-
-int KX_Sys_Close(u16 handle) {
-  int result = handle == KX_BADHANDLE ? -1 : close(handle);
-  KX_SubFileToMem(result);
-  return result;
-}
-
-i32 KX_Sys_Read(u16 handle, void *buffer, u32 length) {
-  return KX_SysReadPieces(handle, buffer, length,
-                          [](u16 fd, u8 *p, u32 n) { return i32(read(fd, p, n)); });
-}
-
-i32 KX_Sys_Write(u16 handle, const void *buffer, u32 length) {
-  return KX_SysWritePieces(handle, buffer, length,
-                           [](u16 fd, u8 *p, u32 n) { return i32(write(fd, p, n)); });
-}
-
-i32 KX_Sys_Seek(u16 handle, i32 offset, u16 origin) {
-  if (handle == KX_BADHANDLE) return -1;
-  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-  off_t at = lseek(handle, offset, whence);
-  return at < 0 ? -1 : i32(at);
+  return KX_SysHandOut(fd);
 }
 
 u8 KX_Sys_Truncate(u16 handle, u32 length) {

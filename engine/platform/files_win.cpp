@@ -66,6 +66,13 @@ u8 Next(Search &s, bool wantDir, char *name) {
 
 }  // namespace
 
+const KX_SysRawFiles KX_SysRaw = {
+    [](u16 fd, u8 *p, u32 n) { return i32(_read(fd, p, n)); },
+    [](u16 fd, u8 *p, u32 n) { return i32(_write(fd, p, n)); },
+    [](int fd) { return _close(fd); },
+    [](u16 fd, i32 offset, int whence) { return i64(_lseek(fd, offset, whence)); },
+};
+
 u16 KX_Sys_GetDrive() { return u16(_getdrive()); }
 void KX_Sys_SetDrive(u16 drive) { KX_Sys_SetDisk(u16(drive - 1)); }
 
@@ -153,34 +160,7 @@ u16 KX_Sys_Open(const char *name, u16 mode) {
     fd = _open(real, access | _O_BINARY);
   }
   KX_Printf("KX_SysOpen : %s\n", real);
-  if (fd >= 0xFFFF) {
-    _close(fd);
-    fd = -1;
-  }
-  return KX_AddFileToMem(fd < 0 ? KX_BADHANDLE : u16(fd));
-}
-
-int KX_Sys_Close(u16 handle) {
-  int result = handle == KX_BADHANDLE ? -1 : _close(handle);
-  KX_SubFileToMem(result);
-  return result;
-}
-
-i32 KX_Sys_Read(u16 handle, void *buffer, u32 length) {
-  return KX_SysReadPieces(handle, buffer, length,
-                          [](u16 fd, u8 *p, u32 n) { return i32(_read(fd, p, n)); });
-}
-
-i32 KX_Sys_Write(u16 handle, const void *buffer, u32 length) {
-  return KX_SysWritePieces(handle, buffer, length,
-                           [](u16 fd, u8 *p, u32 n) { return i32(_write(fd, p, n)); });
-}
-
-i32 KX_Sys_Seek(u16 handle, i32 offset, u16 origin) {
-  if (handle == KX_BADHANDLE) return -1;
-  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-  long at = _lseek(handle, offset, whence);
-  return at < 0 ? -1 : i32(at);
+  return KX_SysHandOut(fd);
 }
 
 u8 KX_Sys_Truncate(u16 handle, u32 length) {

@@ -12,6 +12,7 @@
 // draws nothing from a source that is not bound.
 #pragma once
 #include "kx_types.h"
+#include "bitmap_slots.h"  // OffscreenBits6, OffscreenBits9, the game's slots
 #include "render_types.h"
 
 const i32 TEXTURE_PAGE_BYTES = 4096;
@@ -21,10 +22,7 @@ const i32 SKY_WIDTH = 1536;
 const int MUL400_ROWS = 2000;
 const int TEXT_ROWS = 240;
 
-// OffscreenBits6 and OffscreenBits9 are the game's (bitmap_slots.h).
-extern u8 *OffscreenBits6;
 extern i32 TexturePageCount;
-extern u8 *OffscreenBits9;
 extern i32 TextureStripRows;
 extern u8 *LowTextureBits;
 extern i32 LowTextureRows;

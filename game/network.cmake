@@ -4,7 +4,9 @@ set(KX_NETWORK_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(kx_add_network_sources)
   target_sources(racer_game PRIVATE
     ${KX_NETWORK_DIR}/network.cpp
-    ${KX_NETWORK_DIR}/net_transport.cpp)
+    ${KX_NETWORK_DIR}/net_transport.cpp
+    ${KX_NETWORK_DIR}/net_lobby.cpp
+    ${KX_NETWORK_DIR}/net_menu.cpp)
 endfunction()
 if(TARGET racer_game)
   kx_add_network_sources()
@@ -12,12 +14,12 @@ else()
   cmake_language(DEFER CALL kx_add_network_sources)
 endif()
 
-# The UDP transport of the Windows game; racer links it and installs it.
+# The TCP transport of the Windows game; racer links it and installs it.
 if(KX_WINDOWS)
-  add_library(racer_net_win STATIC ${CMAKE_CURRENT_LIST_DIR}/net_udp_win.cpp
+  add_library(racer_net_win STATIC ${CMAKE_CURRENT_LIST_DIR}/net_tcp_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_win.cpp)
   target_compile_options(racer_net_win PRIVATE ${KX_WARNINGS})
-  target_link_libraries(racer_net_win PUBLIC racer_game wsock32 user32)
+  target_link_libraries(racer_net_win PUBLIC racer_game ws2_32 user32)
 endif()
 if(TARGET racer)
   target_link_libraries(racer PRIVATE racer_net_win)

@@ -24,7 +24,7 @@
 #include "kx_sys_graph.h"
 #include "kx_sys_input.h"
 #include "language.h"
-#include "net_udp.h"
+#include "net_tcp.h"
 #include "network.h"
 #include "picture_dump.h"
 #include "race_hooks.h"

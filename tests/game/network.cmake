@@ -1,5 +1,5 @@
 # Tests of network play: the protocol against peers on in-memory sessions.
 kx_test(game_network SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_test.cpp LIBS racer_game)
-# The UDP transport between two transports of one process on loopback.
-kx_test(game_network_udp SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_udp_test.cpp
+# The TCP transport between transports of one process on 127.0.0.1.
+kx_test(game_network_tcp SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_tcp_test.cpp
   LIBS racer_net_win WINDOWS_ONLY LOCK netport)

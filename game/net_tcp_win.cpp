@@ -97,18 +97,17 @@ struct Conn {
     return Flush();
   }
 
-  // Reads what waits; false when the connection ended.
+  // One read of what waits (the rest comes on the next); false when the
+  // connection ended.
   bool Read() {
-    char buf[1024];
-    while (open) {
-      int n = recv(sock, buf, sizeof buf, 0);
-      if (n == SOCKET_ERROR && WouldBlock()) break;
-      if (n <= 0) {
-        open = false;
-        break;
-      }
+    char buf[2048];
+    if (!open) return false;
+    int n = recv(sock, buf, sizeof buf, 0);
+    if (n == SOCKET_ERROR && WouldBlock()) return true;
+    if (n <= 0)
+      open = false;
+    else
       in.insert(in.end(), buf, buf + n);
-    }
     return open;
   }
 
@@ -263,7 +262,7 @@ class TcpTransport : public KXNetTransport {
   }
 
   int Receive(u8 *buffer, u16 length) override {
-    Pump();
+    if (inbox_.empty()) Pump();
     while (!inbox_.empty()) {
       Message m = inbox_.front();
       inbox_.pop_front();
@@ -404,19 +403,47 @@ class TcpTransport : public KXNetTransport {
     inbox_.push_back(Message{LeftFrame(0), nullptr});
   }
 
+  // Reads only the sockets that have something: one call when none has.
   void Pump() {
+    fd_set r;
+    FD_ZERO(&r);
     if (host_) {
-      Answer();
-      Accept();
-      ReadPending();
-      for (size_t i = 1; i < members_.size(); ++i) ReadMember(members_[i]);
+      FD_SET(listen_, &r);
+      FD_SET(query_, &r);
+      for (auto &c : pending_) FD_SET(c->sock, &r);
+      for (size_t i = 1; i < members_.size(); ++i) {
+        Conn &c = *members_[i];
+        if (!c.open) continue;
+        if (!c.out.empty() && !c.Flush()) {
+          Departed(members_[i]);
+          continue;
+        }
+        FD_SET(c.sock, &r);
+      }
     } else if (server_) {
-      server_->Flush();
+      if (!server_->out.empty()) server_->Flush();
+      if (!server_->open) {
+        ServerGone();
+        return;
+      }
+      FD_SET(server_->sock, &r);
+    } else {
+      return;
+    }
+    timeval now = {0, 0};
+    if (select(0, &r, nullptr, nullptr, &now) <= 0) return;
+    if (!host_) {
       bool alive = server_->Read();
       std::vector<u8> frame;
       while (server_->Take(frame, netfmt::kLong)) inbox_.push_back(Message{frame, nullptr});
       if (!alive || !server_->open) ServerGone();
+      return;
     }
+    if (FD_ISSET(query_, &r)) Answer();
+    if (FD_ISSET(listen_, &r)) Accept();
+    ReadPending(r);
+    for (size_t i = 1; i < members_.size(); ++i)
+      if (members_[i]->open && FD_ISSET(members_[i]->sock, &r)) ReadMember(members_[i]);
   }
 
   void Answer() {
@@ -446,9 +473,13 @@ class TcpTransport : public KXNetTransport {
   }
 
   // Connections that have not yet said who they are.
-  void ReadPending() {
+  void ReadPending(const fd_set &ready) {
     for (size_t i = 0; i < pending_.size();) {
       std::shared_ptr<Conn> c = pending_[i];
+      if (!FD_ISSET(c->sock, &ready)) {
+        ++i;
+        continue;
+      }
       bool alive = c->Read();
       std::vector<u8> hello;
       if (c->Take(hello, kMaxName)) {
@@ -464,7 +495,8 @@ class TcpTransport : public KXNetTransport {
         members_.push_back(c);
         u8 number = u8(members_.size() - 1);
         if (!c->Put(&number, 1)) Departed(c);
-        ReadMember(c);
+        // Frames that came with the name wait in its buffer.
+        TakeFrames(c);
         continue;
       }
       if (!alive || !c->open) {
@@ -475,13 +507,15 @@ class TcpTransport : public KXNetTransport {
     }
   }
 
-  void ReadMember(const std::shared_ptr<Conn> &c) {
-    if (!c->open) return;
-    c->Flush();
-    bool alive = c->Read();
+  void TakeFrames(const std::shared_ptr<Conn> &c) {
     std::vector<u8> frame;
     while (c->Take(frame, netfmt::kLong)) inbox_.push_back(Message{frame, nullptr});
-    if (!alive || !c->open) Departed(c);
+    if (!c->open) Departed(c);
+  }
+
+  void ReadMember(const std::shared_ptr<Conn> &c) {
+    c->Read();
+    TakeFrames(c);
   }
 
   u16 port_;

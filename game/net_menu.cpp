@@ -143,8 +143,8 @@ void DrawOtherName(u16 p, const char *name) {
   if (MyFont) KX_StringDisplay(MyFont, KX_BMap0, row, 96, y, 1);
   if (own) KX_DesactivateSourceDelta();
   if (BmapIcone && p < 8)
-    KX_BitMove(BmapIcone, KX_BMap0, OtherF1Pos[p][0], OtherF1Pos[p][1], i16(OtherF1Pos[p][0] + 80),
-               i16(OtherF1Pos[p][1] + 21), 436, y, 0);
+    KX_BitMove(BmapIcone, KX_BMap0, OtherF1Pos[p][0], OtherF1Pos[p][1], i16(OtherF1Pos[p][0] + 79),
+               i16(OtherF1Pos[p][1] + 20), 436, y, 0);
   Keep();
   Show();
 }

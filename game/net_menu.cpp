@@ -509,6 +509,8 @@ u32 F1_DrawNetWorkDlg(i8 flag) {
     KX_SetDirectory("PAM");
     KX_Palette *palette = LoadPalette("OPTIONS");
     if (palette) KX_GradiantPalette(palette, 500);
+    // The window's copy takes the colours it had when blitted: again now.
+    Show();
     while (result == 2) {
       if (F1_ExitApp) {
         result = 0;

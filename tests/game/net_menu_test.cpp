@@ -17,9 +17,6 @@
 
 using namespace gametest;
 
-// The game font lives in the program's main file; this test owns its own.
-KX_Font *MyFont;
-
 namespace {
 
 class NetMenu : public Arena {

@@ -57,8 +57,9 @@ u16 KXNetworkSend(u16 destination, const void *frame, u16 length) {
   return g_transport->Send(destination, static_cast<const u8 *>(frame), length);
 }
 
-void KXNetworkReceive(void *buffer, u16, u16 length) {
-  if (g_transport) g_transport->Receive(static_cast<u8 *>(buffer), length);
+i32 KXNetworkReceive(void *buffer, u16, u16 length) {
+  if (!g_transport || !buffer) return -1;
+  return g_transport->Receive(static_cast<u8 *>(buffer), length);
 }
 
 void KXNetDestroyPlayer(const char *player) {
@@ -154,9 +155,9 @@ int MemNetTransport::Number() const {
 
 u16 MemNetTransport::Send(u16 destination, const u8 *frame, u16 length) {
   int n = Number();
-  if (n < 0 || !frame) return 0;
+  if (n < 0 || (!frame && length)) return 0;
   auto &ms = session_->members;
-  std::vector<u8> bytes(frame, frame + length);
+  std::vector<u8> bytes(frame, frame + (frame ? length : 0));
   if (destination == KXNET_TO_SERVER) {
     if (n == 0) return 0;
     ms[0]->inbox.push_back(MemNetHub::Message{bytes, nullptr});
@@ -168,7 +169,7 @@ u16 MemNetTransport::Send(u16 destination, const u8 *frame, u16 length) {
   return 1;
 }
 
-bool MemNetTransport::Receive(u8 *buffer, u16 length) {
+int MemNetTransport::Receive(u8 *buffer, u16 length) {
   while (me_ && !me_->inbox.empty()) {
     MemNetHub::Message m = me_->inbox.front();
     me_->inbox.pop_front();
@@ -180,10 +181,12 @@ bool MemNetTransport::Receive(u8 *buffer, u16 length) {
       if (it == ms.end()) continue;
       m.bytes = LeftFrame(i32(it - ms.begin()));
     }
-    std::memcpy(buffer, m.bytes.data(), std::min<size_t>(length, m.bytes.size()));
-    return true;
+    size_t n = std::min<size_t>(length, m.bytes.size());
+    // An empty message has no bytes to copy from.
+    if (n) std::memcpy(buffer, m.bytes.data(), n);
+    return int(n);
   }
-  return false;
+  return -1;
 }
 
 void MemNetTransport::DestroyPlayer(const char *player) {

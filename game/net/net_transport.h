@@ -28,8 +28,9 @@ class KXNetTransport {
   virtual u32 Connect(u16 mode, const char *player, u8 session) = 0;  // 65535 failed
   virtual i32 EnumeratePlayers() = 0;
   virtual u16 Send(u16 destination, const u8 *frame, u16 length) = 0;  // 1 sent
-  // One whole message, at most `length` bytes; false when nothing waits.
-  virtual bool Receive(u8 *buffer, u16 length) = 0;
+  // One whole message, at most `length` bytes copied; the bytes copied, or
+  // -1 when nothing waits (the buffer is then unchanged).
+  virtual int Receive(u8 *buffer, u16 length) = 0;
   virtual void DestroyPlayer(const char *player) = 0;
   virtual void SaveConfig(const char *file) = 0;
   virtual void Close() = 0;
@@ -46,7 +47,8 @@ void KXNetEnumerate(i32 (*callback)(u16 session, const char *name));
 u32 KXNetworkConnect(u16 mode, const char *player, u8 session);
 i32 KXNetEnumeratePlayer();
 u16 KXNetworkSend(u16 destination, const void *frame, u16 length);
-void KXNetworkReceive(void *buffer, u16 flag, u16 length);
+// The bytes of the message copied, -1 when none waited.
+i32 KXNetworkReceive(void *buffer, u16 flag, u16 length);
 void KXNetDestroyPlayer(const char *player);
 void KXNetSaveConfig(const char *file);
 void KXNetworkClose();
@@ -91,7 +93,7 @@ class MemNetTransport : public KXNetTransport {
   u32 Connect(u16 mode, const char *player, u8 session) override;
   i32 EnumeratePlayers() override;
   u16 Send(u16 destination, const u8 *frame, u16 length) override;
-  bool Receive(u8 *buffer, u16 length) override;
+  int Receive(u8 *buffer, u16 length) override;
   void DestroyPlayer(const char *player) override;
   void SaveConfig(const char *) override {}
   void Close() override;

@@ -4,12 +4,14 @@
 // never blocks and reports a vanished player as message 65535.
 #include "network.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "cars.h"
 #include "circprm.h"
+#include "data_files.h"
 #include "ini.h"
 #include "kx_input.h"
 #include "kx_lib.h"
@@ -23,6 +25,10 @@
 #include "shell.h"
 
 using namespace netfmt;
+
+// Bumps wholly inside the 180 bytes of a broadcast.
+const int kBumpsSent = (kCarListSent - kCarListBumps) / kBumpEntry;
+const i16 kTopSpeed = 22400;
 
 i16 F1_NetworkPerdu;
 i16 F1_NetworkQuit;
@@ -94,11 +100,15 @@ static void NoBeep() {}
 static u8 EscapeKey() { return KX_KeyMap(27); }
 static void NoIdle() {}
 static u32 NoNetScreen(i8) { return 0; }
+static u32 LibraryClock() { return KX_ReadTimer(); }
 
-NetShellHooks F1_NetShell = {DefaultMessage, NoBeep, EscapeKey, NoIdle, DefaultTrace, NoNetScreen};
+NetShellHooks F1_NetShell = {DefaultMessage, NoBeep,      EscapeKey,   NoIdle,
+                             DefaultTrace,   NoNetScreen, LibraryClock};
+u32 F1_NetSilenceMs = 10000;
 
 void F1_ResetNetShell() {
-  F1_NetShell = NetShellHooks{DefaultMessage, NoBeep, EscapeKey, NoIdle, DefaultTrace, NoNetScreen};
+  F1_NetShell = NetShellHooks{DefaultMessage, NoBeep,      EscapeKey,   NoIdle,
+                              DefaultTrace,   NoNetScreen, LibraryClock};
 }
 
 static void HookGetFromNetwork(i16 car) { F1_GetFromNetworkF1(u32(u16(car))); }
@@ -124,13 +134,114 @@ void F1_NetMessage(const char *text) { F1_NetShell.Message(text); }
 
 static bool IsServer() { return MyF1Number == 0; }
 
-// One poll: the next message into `f`, code 0 when nothing arrived.
+// Message checks. Sizes: a client's messages 1, 8, 9 and 10 are short,
+// everything else long; a wait that reads short frames takes at most 50.
+static i32 NeededSize(u16 code) {
+  bool shortCode = code == MSG_CARSTATE || code == MSG_QUIT || code == MSG_PAUSE || code == MSG_ENDPLAY;
+  return shortCode ? kShort : kLong;
+}
+
+// A text payload of decimal numbers: the digits of each, separated by single
+// commas and ended by a zero inside the message; false otherwise.
+static bool TextNumbers(const Frame &f, i32 size, i32 *values, int count) {
+  const u8 *p = f.payload(), *end = f.bytes + size;
+  for (int i = 0; i < count; ++i) {
+    i32 v = 0;
+    int digits = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+      if (++digits > 6) return false;
+      v = v * 10 + (*p++ - '0');
+    }
+    if (!digits || p >= end) return false;
+    values[i] = v;
+    if (i + 1 < count && *p++ != ',') return false;
+  }
+  return *p == 0;
+}
+
+static i32 WidestRoad() {
+  i32 extra = 0;
+  if (TheEdit)
+    for (i32 k = 0; k <= F1_StepCount() + 4 && k < kRoadSteps; ++k)
+      extra = std::max<i32>(extra, TheEdit->steps[k].extraHalfWidth);
+  return 6000 + extra;
+}
+
+// What a car on this circuit can have: a track position on the circuit (a
+// few steps over its length before the lap wraps), its lateral place within
+// the road and verges, a speed of 0 to 22400, revs not below 0.
+static bool CarValid(const CarEntry &c) {
+  i64 length = F1_CircuitLength();
+  if (c.trackPos < -4 * kStepDepth || i64(c.trackPos) > length + 4 * kStepDepth) return false;
+  if (std::abs(i32(c.x)) > WidestRoad() + 10000) return false;
+  if (c.speed < 0 || c.speed > kTopSpeed) return false;
+  return c.revs >= 0;
+}
+
+static bool BumpValid(u16 speed, u8 car) { return speed <= kTopSpeed && car < BNR_FORMUL; }
+
+bool F1_NetMessageValid(const Frame &f, i32 size, u16 length) {
+  u16 code = f.code();
+  if (size < std::min<i32>(NeededSize(code), length)) return false;
+  i32 n[2];
+  switch (code) {
+    case MSG_CARSTATE: {
+      u16 car = Get16(f.bytes + 2);
+      u16 speed = Get16(f.bytes + 22);
+      if (car < 1 || car >= kPlayers || !CarValid(GetCar(f.bytes + 6))) return false;
+      return speed == kNoBump || BumpValid(speed, f.bytes[24]);
+    }
+    case MSG_CARLIST: {
+      const u8 *cars = f.payload() + kCarListCars;
+      for (int p = 0; p < kPlayers; ++p)
+        if (NetListInfoF1[p].status == 1 && !CarValid(GetCar(cars + p * kCarEntry))) return false;
+      const u8 *bumps = f.payload() + kCarListBumps;
+      for (int b = 0; b <= kBumpsSent; ++b) {
+        u16 speed = Get16(bumps + b * kBumpEntry);
+        if (speed == kNoBump) return true;
+        if (b == kBumpsSent || !BumpValid(speed, bumps[b * kBumpEntry + 2])) return false;
+      }
+      return false;
+    }
+    case MSG_PLAYERLIST:
+      for (int p = 0; p < kPlayers; ++p)
+        if (Get16(f.payload() + p * kPlayerEntry) > 1) return false;
+      return true;
+    case MSG_CIRCUIT:
+      return TextNumbers(f, size, n, 2) && n[0] < kCircuits && n[1] <= 2;
+    case MSG_CLOSE:
+    case MSG_QUIT:
+    case MSG_PAUSE:
+    case MSG_ENDPLAY:
+    case MSG_PLAYERLEFT:
+      return TextNumbers(f, size, n, 1) && n[0] < kPlayers;
+    default:
+      return true;
+  }
+}
+
+// One poll: the next message into `f`, code 0 when nothing arrived or what
+// arrived failed its checks.
 static u16 Poll(Frame &f, u16 length) {
   F1_NetShell.Idle();
   Put16(f.bytes, 0);
-  KXNetworkReceive(f.bytes, 1, length);
+  i32 size = KXNetworkReceive(f.bytes, 1, length);
+  if (size <= 0) return MSG_NONE;
+  if (!F1_NetMessageValid(f, size, length)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Bad message %u of %d bytes dropped", unsigned(f.code()), int(size));
+    F1_NetError(text);
+    Put16(f.bytes, MSG_NONE);
+  }
   return f.code();
 }
+
+// The silence clock of a frame wait: restarted by every message.
+struct Silence {
+  u32 since = F1_NetShell.Clock();
+  void Heard() { since = F1_NetShell.Clock(); }
+  bool Over() const { return F1_NetShell.Clock() - since >= F1_NetSilenceMs; }
+};
 
 static u16 SendFrame(u16 destination, const Frame &f, u16 length) {
   return KXNetworkSend(destination, f.bytes, length);
@@ -179,8 +290,6 @@ static void CarListFromBytes(const u8 *in) {
   }
 }
 
-// Bumps wholly inside the 180 bytes of a broadcast.
-const int kBumpsSent = (kCarListSent - kCarListBumps) / kBumpEntry;
 
 static void ApplyBump(u16 speed) {
   vt = speed;
@@ -243,11 +352,11 @@ void F1_GetFromNetworkF1(u32 car) {
   f.revs = e.revs;
   f.x = e.x;
   f.distance = e.distance;
-  i32 l = F1_CircuitLength();
-  i32 z = e.trackPos - rltvZ - 1600;
+  i64 l = F1_CircuitLength();
+  i64 z = i64(e.trackPos) - rltvZ - 1600;
   if (z > l - 125000) z -= l;
   if (z < -125000) z += l;
-  f.z = z;
+  f.z = i32(std::max<i64>(INT32_MIN, std::min<i64>(INT32_MAX, z)));
 }
 
 // Race frames.
@@ -271,17 +380,40 @@ void F1_NetManager() {
 void F1_SendSynchro() {
   Frame out(MSG_SYNCHRO);
   Frame in;
+  Silence silence;
   if (!IsServer()) {
     SendFrame(KXNET_TO_SERVER, out, kLong);
-    while (Poll(in, kLong) != MSG_SYNCHRO && !F1_NetShell.EscapeDown()) {
+    for (;;) {
+      u16 code = Poll(in, kLong);
+      if (code == MSG_SYNCHRO || F1_NetShell.EscapeDown()) return;
+      if (code == MSG_QUIT || code == MSG_PLAYERLEFT) {
+        F1_NetRecvQuit(u16(GetNumber(in, kLong)));
+        return;
+      }
+      if (code != MSG_NONE) silence.Heard();
+      if (silence.Over()) {
+        F1_NetError("SendSynchro : the server is silent");
+        F1_NetRecvQuit(0);
+        return;
+      }
     }
-    return;
   }
   u16 count = 0;
   for (;;) {
-    if (Poll(in, kLong) == MSG_SYNCHRO) ++count;
+    u16 code = Poll(in, kLong);
+    if (code == MSG_SYNCHRO) ++count;
     if (count >= F1_NbClient) {
       SendFrame(KXNET_TO_OTHERS, out, kLong);
+      return;
+    }
+    if (code == MSG_QUIT || code == MSG_PLAYERLEFT) {
+      F1_NetRecvQuit(u16(GetNumber(in, kLong)));
+      return;
+    }
+    if (code != MSG_NONE) silence.Heard();
+    if (silence.Over()) {
+      F1_NetError("SendSynchro : a client is silent");
+      F1_NetRecvQuit(u16(count + 1));
       return;
     }
     if (F1_NetShell.EscapeDown()) return;
@@ -308,8 +440,19 @@ void F1_WaitToReceiveFromClient() {
   if (MyF1Number >= 0 && MyF1Number < BNR_FORMUL) NetListF1.cars[MyF1Number] = OwnCarEntry();
   u16 count = 0;
   Frame f;
+  Silence silence;
   while (count < F1_NbClient) {
+    if (silence.Over()) {
+      // The first client whose state has not come is taken as gone.
+      u16 p = 1;
+      while (p < F1_NbClient && taken[p]) ++p;
+      F1_NetError("WaitToReceiveFromClient : a client is silent");
+      KXNetDestroyPlayer(NetListInfoF1[p].name);
+      F1_NetRecvQuit(p);
+      return;
+    }
     u16 code = Poll(f, kShort);
+    if (code != MSG_NONE) silence.Heard();
     if (code == MSG_PAUSE) {
       F1_NetRecvPause(u16(GetNumber(f, kShort)));
       return;
@@ -324,7 +467,10 @@ void F1_WaitToReceiveFromClient() {
     }
     if (code != MSG_CARSTATE) continue;
     u16 car = Get16(f.bytes + 2);
-    if (car < 1 || car > 3) continue;
+    if (car < 1 || car > F1_NbClient) {
+      F1_NetError("WaitToReceiveFromClient : no such car");
+      continue;
+    }
     if (taken[car]) {
       F1_NetError("WaitToReceiveFromClient : Desynchro");
       break;
@@ -378,8 +524,15 @@ void F1_SendAllF1() {
 void F1_WaitToReceiveFromServer() {
   if (F1_NetStatus == NET_NOTCONNECTED) return;
   Frame f;
+  Silence silence;
   for (;;) {
+    if (silence.Over()) {
+      F1_NetError("WaitToReceiveFromServer : the server is silent");
+      F1_NetRecvQuit(0);
+      return;
+    }
     u16 code = Poll(f, kLong);
+    if (code != MSG_NONE) silence.Heard();
     switch (code) {
       case MSG_ENDPLAY:
         F1_NetRecvEndPlay(u16(GetNumber(f, kLong)));
@@ -522,7 +675,10 @@ u16 F1_WaitClientConnection(PlayerEntry *entry) {
   if (code != MSG_NONE) F1_NetShell.Beep();
   if (code == MSG_PLAYERINFO) {
     // A full list leaves a fourth client out; the transport admits three.
-    if (F1_NbClient >= kPlayers - 1) return 0;
+    if (F1_NbClient >= kPlayers - 1) {
+      F1_NetError("WaitClientConnection : the session is full");
+      return 0;
+    }
     PlayerEntry e = GetPlayer(f.payload());
     e.status = 0;
     if (entry) *entry = e;
@@ -553,11 +709,14 @@ u16 F1_WaitServerInfo() {
   u16 code = Poll(f, kLong);
   if (code == MSG_PLAYERLIST) {
     for (int p = 0; p < kPlayers; ++p) NetListInfoF1[p] = GetPlayer(f.payload() + p * kPlayerEntry);
+    // The list holds names cut to 14 characters; so is ours for the compare.
+    char name[kNameField], computer[kNameField];
+    PutName(name, F1_NetPlayerName);
+    PutName(computer, F1_NetComputerName);
     int walked = 0;
     while (walked < kPlayers && NetListInfoF1[walked].status == 1) {
       const PlayerEntry &e = NetListInfoF1[walked];
-      if (!std::strcmp(e.name, F1_NetPlayerName) && !std::strcmp(e.computer, F1_NetComputerName))
-        MyF1Number = i16(walked);
+      if (!std::strcmp(e.name, name) && !std::strcmp(e.computer, computer)) MyF1Number = i16(walked);
       ++walked;
     }
     F1_NbClient = u16(walked > 0 ? walked - 1 : 0);
@@ -566,9 +725,8 @@ u16 F1_WaitServerInfo() {
   if (code == MSG_CIRCUIT) {
     i32 difficulty = 0;
     i32 circuit = GetNumber(f, kLong, &difficulty);
-    // Both index tables: numbers out of range from a peer are brought in.
-    CircSel = i16(circuit < kCircuits ? circuit : kCircuits - 1);
-    ConcParm = i16(difficulty <= 3 ? difficulty : 3);
+    CircSel = i16(circuit);
+    ConcParm = i16(difficulty);
     if (CircPrm) CircPrm->conc = u16(ConcParm);
     InitBoiteDeVitesse(ConcParm);
     return MSG_CIRCUIT;
@@ -578,9 +736,30 @@ u16 F1_WaitServerInfo() {
 }
 
 u32 F1_GetNumberListInfo(const char *computer) {
+  if (!computer) return 0xFFFFFFFFu;
+  char cut[kNameField];
+  PutName(cut, computer);
   for (int p = 0; p < kPlayers; ++p)
-    if (computer && !std::strcmp(NetListInfoF1[p].computer, computer)) return u32(p);
+    if (!std::strcmp(NetListInfoF1[p].computer, cut)) return u32(p);
   return 0xFFFFFFFFu;
+}
+
+u8 F1_NetCatchUpLobby() {
+  if (!IsServer() || F1_NetStatus != NET_SERVER) return 0;
+  bool changed = false;
+  // Every waiting message is taken; a poll that finds none returns 0.
+  for (int i = 0; i < 64; ++i) {
+    PlayerEntry e;
+    u16 r = F1_WaitClientConnection(&e);
+    if (r >= 1 && r <= kPlayers - 1) {
+      NetListInfoF1[r].status = 1;
+      changed = true;
+    } else if (r == MSG_CLOSE) {
+      changed = true;
+    }
+  }
+  if (changed) F1_SendToAllClientInfo();
+  return changed ? 1 : 0;
 }
 
 // Between races.
@@ -595,6 +774,8 @@ u32 F1_NetSelected(u8 flag) {
       F1_CloseNetWork();
       return 0;
     }
+    // A client gone during the choice is removed as in the lobby.
+    F1_NetCatchUpLobby();
     F1_SendCircuitSelection(CircSel);
   }
   if (flag) {

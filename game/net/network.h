@@ -43,7 +43,11 @@ struct NetShellHooks {
   void (*Idle)();                      // once per poll of every wait
   void (*Trace)(const char *text);     // the library's trace output
   u32 (*DrawNetWorkDlg)(i8 fresh);     // the network screen, 1: a race follows
+  u32 (*Clock)();                      // milliseconds, for the frame waits
 };
+// A race's frame wait that hears nothing from a peer for this long takes
+// that peer as gone (message 65535).
+extern u32 F1_NetSilenceMs;
 extern NetShellHooks F1_NetShell;
 void F1_ResetNetShell();
 // Plugs the network functions into the race's hooks.
@@ -77,6 +81,14 @@ u32 F1_NetSelected(u8 flag);
 u16 F1_WaitClientConnection(netfmt::PlayerEntry *entry);
 u16 F1_WaitServerInfo();
 u32 F1_GetNumberListInfo(const char *computer);
+// The server's lobby messages that came while it was away from the network
+// screen (a join, a close, a player gone); 1 when the player list changed
+// and was sent again.
+u8 F1_NetCatchUpLobby();
+// Whether a message of `size` bytes, received by a wait that reads at most
+// `length`, is whole and its fields in range; the waits trace and drop one
+// that fails.
+bool F1_NetMessageValid(const netfmt::Frame &f, i32 size, u16 length);
 void F1_InitNetListF1();
 void F1_NetError(const char *text);
 void F1_NetMessage(const char *text);

@@ -16,6 +16,7 @@
 #include "kx_palette.h"
 #include "language.h"
 #include "mappers.h"
+#include "net_menu.h"
 #include "network.h"
 #include "race_calls.h"
 #include "race_hooks.h"
@@ -137,6 +138,7 @@ int KX_Main(u32, u32) {
   F1_PlugSoundHooks();
   F1_InstallNetHooks();
   F1_InstallNetPlatform();
+  F1_InstallNetMenu();
   RenderRaceCalls.Error_Debug = Error_Debug;
   F1_InitAll();
   F1_InitSystemMenu();

@@ -5,3 +5,4 @@
 i16 F1_ExitApp;
 i16 F1_NetworkPause;
 i16 SCREENTRUEWIDTH = 640;
+KX_Font *MyFont;

@@ -12,6 +12,7 @@
 #include "data_files.h"
 #include "ini.h"
 #include "net_format.h"
+#include "net_lobby.h"
 #include "net_transport.h"
 #include "network.h"
 #include "player_car.h"
@@ -27,12 +28,17 @@ namespace {
 
 std::vector<std::string> g_traces, g_boxes;
 int g_polls, g_escapeAfter, g_beeps, g_enginePaused;
+u32 g_clock, g_tick;  // the waits' clock: each poll moves it by g_tick ms
 
 void Trace(const char *t) { g_traces.push_back(t); }
 void Box(const char *t) { g_boxes.push_back(t); }
 void Beep() { ++g_beeps; }
 // Escape is held after a number of polls, so that no wait can hang a test.
-void Idle() { ++g_polls; }
+void Idle() {
+  ++g_polls;
+  g_clock += g_tick;
+}
+u32 Clock() { return g_clock; }
 u8 Escape() { return g_escapeAfter >= 0 && g_polls >= g_escapeAfter; }
 void PauseEngine(i16 p) { g_enginePaused = p; }
 
@@ -76,6 +82,9 @@ class Net : public ::testing::Test {
     F1_NetShell.Beep = Beep;
     F1_NetShell.Idle = Idle;
     F1_NetShell.EscapeDown = Escape;
+    F1_NetShell.Clock = Clock;
+    g_clock = 5;
+    g_tick = 0;
     F1_ResetRaceHooks();
     F1_RaceHooks.PauseEngine = PauseEngine;
     KXNetSetTransport(&game);
@@ -150,7 +159,7 @@ class Net : public ::testing::Test {
   static std::vector<Frame> Drain(MemNetTransport &t) {
     std::vector<Frame> out;
     Frame f;
-    while (t.Receive(f.bytes, kLong)) {
+    while (t.Receive(f.bytes, kLong) >= 0) {
       out.push_back(f);
       f = Frame();
     }
@@ -230,9 +239,12 @@ TEST_F(Net, ServerLobbyListsClientsAndDropsOneWhoLeaves) {
   for (const Frame &f : seen) EXPECT_NE(MSG_PLAYERLEFT, f.code());
 
   // A close naming no client changes nothing; back in the lobby is 12.
-  Frame stray = Numbered(MSG_CLOSE, kLong, 7);
+  Frame stray = Numbered(MSG_CLOSE, kLong, 3);
   d.Send(KXNET_TO_SERVER, stray.bytes, kLong);
   EXPECT_EQ(MSG_CLOSE, F1_WaitClientConnection(nullptr));
+  stray = Numbered(MSG_CLOSE, kLong, 7);  // no player has that number
+  d.Send(KXNET_TO_SERVER, stray.bytes, kLong);
+  EXPECT_EQ(0, F1_WaitClientConnection(nullptr));
   EXPECT_EQ(1, F1_NbClient);
   Frame back(MSG_ENTERNET);
   d.Send(KXNET_TO_SERVER, back.bytes, kLong);
@@ -256,6 +268,7 @@ TEST_F(Net, ClientLobbyFindsItsNumberAndTheCircuit) {
   };
   const Case cases[] = {{"Me", "ALPHA", 2}, {"Me", "OTHER", NET_NOPLAYER}, {"Mee", "ALPHA", NET_NOPLAYER}};
   for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
     MyF1Number = NET_NOPLAYER;
     Frame list(MSG_PLAYERLIST);
     const char *names[3] = {"Boss", "Other", k.name};
@@ -280,12 +293,13 @@ TEST_F(Net, ClientLobbyFindsItsNumberAndTheCircuit) {
   EXPECT_EQ(7, CircSel);
   EXPECT_EQ(1, ConcParm);
   EXPECT_EQ(1, CircPrm->conc);
-  // A peer's numbers out of range are brought in.
+  // A peer's numbers out of range are dropped.
   PutNumbers(circuit, kLong, 99, 42);
   server.Send(KXNET_TO_OTHERS, circuit.bytes, kLong);
-  EXPECT_EQ(MSG_CIRCUIT, F1_WaitServerInfo());
-  EXPECT_EQ(kCircuits - 1, CircSel);
-  EXPECT_EQ(3, ConcParm);
+  EXPECT_EQ(0, F1_WaitServerInfo());
+  EXPECT_EQ(7, CircSel);
+  EXPECT_EQ(1, ConcParm);
+  EXPECT_TRUE(Traced("Bad message 6 of 182 bytes dropped"));
 
   EXPECT_EQ(0, F1_WaitServerInfo());
   server.Close();  // the host goes: 65535 reaches the client
@@ -577,12 +591,12 @@ TEST_F(Net, SelectedSendsTheCircuitOnAFreshStart) {
     CircSel = 4;
     return 1;
   };
-  prm.conc = 3;
+  prm.conc = 2;
   EXPECT_EQ(1u, F1_NetSelected(0));
   std::vector<Frame> got = Drain(a);
   ASSERT_EQ(1u, got.size());
   EXPECT_EQ(MSG_CIRCUIT, got[0].code());
-  EXPECT_STREQ("4,3", reinterpret_cast<const char *>(got[0].payload()));
+  EXPECT_STREQ("4,2", reinterpret_cast<const char *>(got[0].payload()));
 }
 
 TEST(NetFormat, NumbersAndNamesAreBounded) {
@@ -600,6 +614,372 @@ TEST(NetFormat, NumbersAndNamesAreBounded) {
   PlayerEntry e = GetPlayer(raw);
   EXPECT_EQ(14u, std::strlen(e.name));
   EXPECT_EQ(14u, std::strlen(e.computer));
+}
+
+// Message checks: every code whole and in range, or dropped.
+
+struct Bad {
+  const char *what;
+  u16 length;  // what the wait reads
+  i32 size;    // what arrived
+  bool valid;
+  void (*make)(Frame &f);
+};
+
+void Text(Frame &f, u16 code, const char *text) {
+  f = Frame(code);
+  std::memcpy(f.payload(), text, std::strlen(text) + 1);
+}
+
+Frame StateOf(CarEntry e, u16 car = 1) { return CarState(car, e, kNoBump, 255); }
+
+TEST_F(Net, MessagesAreCheckedBeforeUse) {
+  NetListInfoF1[0].status = NetListInfoF1[1].status = 1;
+  const Bad cases[] = {
+      {"state", kShort, kShort, true, [](Frame &f) { f = StateOf({0, -200, 1000, 9000, 7000, 5}); }},
+      {"state cut", kShort, kShort - 1, false, [](Frame &f) { f = StateOf({}); }},
+      {"state car 0", kShort, kShort, false, [](Frame &f) { f = StateOf({}, 0); }},
+      {"state car 4", kShort, kShort, false, [](Frame &f) { f = StateOf({}, 4); }},
+      {"state track near 2^31", kShort, kShort, false,
+       [](Frame &f) { f = StateOf({0, 0, 0x7FFFFF00, 0, 0, 0}); }},
+      {"state track behind", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, -20000, 0, 0, 0}); }},
+      {"state track past lap", kShort, kShort, true, [](Frame &f) { f = StateOf({0, 0, 252000, 0, 0, 0}); }},
+      {"state lateral", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 30000, 0, 0, 0, 0}); }},
+      {"state speed", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, 0, 22401, 0, 0}); }},
+      {"state reversing", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, 0, -1, 0, 0}); }},
+      {"state revs", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, 0, 0, -5, 0}); }},
+      {"state bump", kShort, kShort, true, [](Frame &f) { f = CarState(1, {}, 8000, 2); }},
+      {"state bump speed", kShort, kShort, false, [](Frame &f) { f = CarState(1, {}, 30000, 2); }},
+      {"state bump car", kShort, kShort, false, [](Frame &f) { f = CarState(1, {}, 8000, 9); }},
+      {"list", kLong, kLong, true, [](Frame &f) { f = Frame(MSG_CARLIST), Put16(f.bytes + 148, kNoBump); }},
+      {"list cut", kLong, kLong - 1, false,
+       [](Frame &f) { f = Frame(MSG_CARLIST), Put16(f.bytes + 148, kNoBump); }},
+      {"list no end", kLong, kLong, false, [](Frame &f) {
+         f = Frame(MSG_CARLIST);
+         for (int b = 0; b < 9; ++b) Put16(f.bytes + 148 + 4 * b, 100);
+       }},
+      {"list eight bumps", kLong, kLong, true, [](Frame &f) {
+         f = Frame(MSG_CARLIST);
+         for (int b = 0; b < 8; ++b) Put16(f.bytes + 148 + 4 * b, 100);
+         Put16(f.bytes + 180, kNoBump);
+       }},
+      {"list bump car", kLong, kLong, false, [](Frame &f) {
+         f = Frame(MSG_CARLIST);
+         Put16(f.bytes + 148, 100);
+         f.bytes[150] = 10;
+         Put16(f.bytes + 152, kNoBump);
+       }},
+      {"list player track", kLong, kLong, false, [](Frame &f) {
+         f = Frame(MSG_CARLIST);
+         PutCar(f.bytes + 4 + 16, {0, 0, 0x7FFFFFF0, 0, 0, 0});
+         Put16(f.bytes + 148, kNoBump);
+       }},
+      {"list absent player", kLong, kLong, true, [](Frame &f) {
+         f = Frame(MSG_CARLIST);
+         PutCar(f.bytes + 4 + 48, {0, 0, 0x7FFFFFF0, 0, 0, 0});
+         Put16(f.bytes + 148, kNoBump);
+       }},
+      {"info cut", kLong, 40, false, [](Frame &f) { f = Frame(MSG_PLAYERINFO); }},
+      {"player list", kLong, kLong, true, [](Frame &f) { f = Frame(MSG_PLAYERLIST), Put16(f.payload(), 1); }},
+      {"player list status", kLong, kLong, false,
+       [](Frame &f) { f = Frame(MSG_PLAYERLIST), Put16(f.payload() + 32, 2); }},
+      {"circuit", kLong, kLong, true, [](Frame &f) { Text(f, MSG_CIRCUIT, "14,2"); }},
+      {"circuit 15", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CIRCUIT, "15,0"); }},
+      {"difficulty 3", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CIRCUIT, "3,3"); }},
+      {"circuit alone", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CIRCUIT, "3"); }},
+      {"circuit negative", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CIRCUIT, "-1,0"); }},
+      {"circuit unended", kLong, kLong, false,
+       [](Frame &f) { f = Frame(MSG_CIRCUIT), std::memset(f.payload(), '1', kLong - 2); }},
+      {"close", kLong, kLong, true, [](Frame &f) { Text(f, MSG_CLOSE, "3"); }},
+      {"close cut", kLong, 60, false, [](Frame &f) { Text(f, MSG_CLOSE, "3"); }},
+      {"close player 4", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CLOSE, "4"); }},
+      {"close empty", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CLOSE, ""); }},
+      {"close trailing", kLong, kLong, false, [](Frame &f) { Text(f, MSG_CLOSE, "1x"); }},
+      {"close read short", kShort, kShort, true, [](Frame &f) { Text(f, MSG_CLOSE, "1"); }},
+      {"quit short", kLong, kShort, true, [](Frame &f) { Text(f, MSG_QUIT, "2"); }},
+      {"quit cut", kLong, kShort - 1, false, [](Frame &f) { Text(f, MSG_QUIT, "2"); }},
+      {"pause", kShort, kShort, true, [](Frame &f) { Text(f, MSG_PAUSE, "0"); }},
+      {"pause player 9", kShort, kShort, false, [](Frame &f) { Text(f, MSG_PAUSE, "9"); }},
+      {"end", kShort, kShort, true, [](Frame &f) { Text(f, MSG_ENDPLAY, "1"); }},
+      {"end cut", kShort, 3, false, [](Frame &f) { Text(f, MSG_ENDPLAY, "1"); }},
+      {"synchro cut", kLong, 2, false, [](Frame &f) { f = Frame(MSG_SYNCHRO); }},
+      {"back cut", kLong, 2, false, [](Frame &f) { f = Frame(MSG_ENTERNET); }},
+      {"left", kLong, kLong, true, [](Frame &f) { Text(f, MSG_PLAYERLEFT, "2"); }},
+      {"left player 5", kLong, kLong, false, [](Frame &f) { Text(f, MSG_PLAYERLEFT, "5"); }},
+  };
+  for (const Bad &c : cases) {
+    Frame f;
+    c.make(f);
+    EXPECT_EQ(c.valid, F1_NetMessageValid(f, c.size, c.length)) << c.what;
+  }
+}
+
+TEST_F(Net, WaitsDropBadMessagesAndTakeEmptyOnes) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  NetListInfoF1[0].status = NetListInfoF1[1].status = 1;
+  F1_NetFirstTime = 0;
+  // A list whose player car sits near the 32-bit limit is dropped; the wait
+  // goes on to the good one.
+  Frame bad(MSG_CARLIST);
+  PutCar(bad.bytes + 4, {0, 0, 0x7FFFFFF0, 0, 0, 0});
+  Put16(bad.bytes + 148, kNoBump);
+  Frame good(MSG_CARLIST);
+  PutCar(good.bytes + 4, {0, 10, 4000, 100, 3000, 0});
+  Put16(good.bytes + 148, kNoBump);
+  server.Send(KXNET_TO_OTHERS, nullptr, 0);  // an empty message
+  server.Send(KXNET_TO_OTHERS, bad.bytes, kLong);
+  server.Send(KXNET_TO_OTHERS, good.bytes, kLong);
+  F1_WaitToReceiveFromServer();
+  EXPECT_EQ(4000, NetListF1.cars[0].trackPos);
+  EXPECT_TRUE(Traced("Bad message 2 of 182 bytes dropped"));
+  EXPECT_EQ(1u, g_traces.size() / 2);
+  F1_GetFromNetworkF1(0);
+  EXPECT_EQ(4000 - 1600, tabf1[0].z);
+
+  // An empty message alone is nothing to the lobby.
+  server.Send(KXNET_TO_OTHERS, nullptr, 0);
+  Frame f;
+  EXPECT_EQ(0, game.Receive(f.bytes, kLong));
+  EXPECT_EQ(MSG_NONE, f.code());
+  server.Send(KXNET_TO_OTHERS, nullptr, 0);
+  EXPECT_EQ(0, F1_WaitServerInfo());
+}
+
+TEST_F(Net, ClientFindsItselfUnderALongMachineName) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  std::strcpy(F1_NetComputerName, "WORKSTATION-OF-THE-LAB-7");
+  std::strcpy(F1_NetPlayerName, "Me");
+  Frame list(MSG_PLAYERLIST);
+  PlayerEntry e[2] = {};
+  e[0].status = e[1].status = 1;
+  PutName(e[0].name, "Boss");
+  PutName(e[1].name, "Me");
+  PutName(e[1].computer, F1_NetComputerName);
+  PutPlayer(list.payload(), e[0]);
+  PutPlayer(list.payload() + 32, e[1]);
+  server.Send(KXNET_TO_OTHERS, list.bytes, kLong);
+  EXPECT_EQ(MSG_PLAYERLIST, F1_WaitServerInfo());
+  EXPECT_EQ(1, MyF1Number);
+  EXPECT_EQ(1u, F1_GetNumberListInfo(F1_NetComputerName));
+}
+
+// Frame waits end after a silence.
+
+TEST_F(Net, ServerTakesASilentClientAsGone) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  F1_NetFirstTime = 0;
+  g_tick = 100;
+  g_escapeAfter = -1;
+  // A state now and then keeps the wait going past ten seconds in all.
+  a.Send(KXNET_TO_SERVER, CarState(1, {}, kNoBump, 255).bytes, kShort);
+  F1_WaitToReceiveFromClient();
+  EXPECT_EQ(1, F1_NetworkQuit);
+  EXPECT_GE(g_clock, 10000u);
+  EXPECT_LE(g_clock, 10300u);
+  EXPECT_TRUE(Traced("WaitToReceiveFromClient : a client is silent"));
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ(" : Peer2", g_boxes[0]);
+  std::vector<Frame> got = Drain(a);
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(MSG_QUIT, got[0].code());
+  EXPECT_EQ(2, GetNumber(got[0], kLong));
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+}
+
+TEST_F(Net, ClientTakesASilentServerAsGoneButNotABusyOne) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  F1_NetFirstTime = 0;
+  g_tick = 100;
+  // Messages keep the wait alive: a stray one at 9.9 s restarts the clock.
+  static MemNetTransport *peer;
+  peer = &server;
+  F1_NetShell.Idle = [] {
+    ++g_polls;
+    g_clock += g_tick;
+    if (g_polls == 99) peer->Send(KXNET_TO_OTHERS, Frame(MSG_SYNCHRO).bytes, kLong);
+  };
+  F1_WaitToReceiveFromServer();
+  EXPECT_GE(g_clock, 19900u);
+  EXPECT_LE(g_clock, 20200u);
+  EXPECT_EQ(1, F1_NetworkQuit);
+  EXPECT_TRUE(Traced("WaitToReceiveFromServer : the server is silent"));
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+}
+
+TEST_F(Net, SynchroEndsOnASilentOrVanishedClient) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  g_escapeAfter = -1;
+  g_tick = 50;
+  a.Send(KXNET_TO_SERVER, Frame(MSG_SYNCHRO).bytes, kLong);
+  F1_SendSynchro();
+  EXPECT_EQ(1, F1_NetworkQuit);
+  EXPECT_TRUE(Traced("SendSynchro : a client is silent"));
+
+  F1_NetworkQuit = 0;
+  MemNetTransport c(hub, "DELTA");
+  game.Close();
+  ASSERT_EQ(1, F1_InitNetWork());
+  Host({&c});
+  c.Close();
+  g_clock = 5;
+  F1_SendSynchro();
+  EXPECT_EQ(1, F1_NetworkQuit);
+  EXPECT_LT(g_clock, 1000u);
+}
+
+// The lobby of the network screen.
+
+TEST_F(Net, LobbyListsJoinsAndLeavesAndEnablesStart) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  F1_LobbyOpen(1);
+  std::strcpy(F1_NetPlayerName, "Host");
+  std::strcpy(F1_NetComputerName, "ALPHA");
+  ASSERT_EQ(1, F1_LobbyHost());
+  EXPECT_EQ(NET_SERVER, F1_NetStatus);
+  EXPECT_FALSE(F1_LobbyCanStart());  // nobody to race
+  EXPECT_EQ(LOBBY_NONE, F1_LobbyPoll());
+
+  int n = 0;
+  for (MemNetTransport *c : {&a, &b}) {
+    ASSERT_EQ(1, c->Init(4, 0));
+    std::string name = "Peer" + std::to_string(++n);
+    ASSERT_NE(KXNET_FAILED, c->Connect(KXNET_JOIN, name.c_str(), 0));
+    Frame info(MSG_PLAYERINFO);
+    PlayerEntry e{};
+    PutName(e.name, name.c_str());
+    PutPlayer(info.payload(), e);
+    c->Send(KXNET_TO_SERVER, info.bytes, kLong);
+    EXPECT_EQ(LOBBY_LIST, F1_LobbyPoll());
+  }
+  EXPECT_EQ(2, F1_NbClient);
+  EXPECT_EQ(1, NetListInfoF1[2].status);
+  EXPECT_TRUE(F1_LobbyCanStart());
+  std::vector<Frame> got = Drain(b);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_PLAYERLIST, got[0].code());
+
+  // After a race Start waits for every client's return; one who leaves
+  // instead is not waited for.
+  F1_LobbyOpen(0);
+  EXPECT_FALSE(F1_LobbyCanStart());
+  b.Send(KXNET_TO_SERVER, Frame(MSG_ENTERNET).bytes, kLong);
+  EXPECT_EQ(LOBBY_NONE, F1_LobbyPoll());
+  EXPECT_FALSE(F1_LobbyCanStart());
+  a.Close();
+  EXPECT_EQ(LOBBY_LIST, F1_LobbyPoll());
+  EXPECT_EQ(1, F1_NbClient);
+  EXPECT_STREQ("Peer2", NetListInfoF1[1].name);  // compacted
+  EXPECT_EQ(0, NetListInfoF1[2].status);
+  EXPECT_TRUE(F1_LobbyCanStart());
+  got = Drain(b);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(0, Get16(got[0].payload() + 64));
+
+  // A returned client who leaves is no longer counted; a newcomer is in.
+  F1_LobbyOpen(0);
+  b.Send(KXNET_TO_SERVER, Frame(MSG_ENTERNET).bytes, kLong);
+  F1_LobbyPoll();
+  b.Close();
+  EXPECT_EQ(LOBBY_LIST, F1_LobbyPoll());
+  EXPECT_FALSE(F1_LobbyCanStart());
+  MemNetTransport c(hub, "DELTA");
+  ASSERT_EQ(1, c.Init(4, 0));
+  ASSERT_NE(KXNET_FAILED, c.Connect(KXNET_JOIN, "Peer3", 0));
+  Frame info(MSG_PLAYERINFO);
+  PutName(reinterpret_cast<char *>(info.payload() + 2), "Peer3");
+  c.Send(KXNET_TO_SERVER, info.bytes, kLong);
+  EXPECT_EQ(LOBBY_LIST, F1_LobbyPoll());
+  EXPECT_TRUE(F1_LobbyCanStart());
+}
+
+TEST_F(Net, LobbyChangesProtocolOnlyWhileNotConnected) {
+  MemNetTransport a(hub, "BETA");
+  Host({&a});
+  EXPECT_TRUE(F1_LobbyConnected());
+  EXPECT_EQ(0, F1_LobbyChangeProtocol(1));
+  EXPECT_EQ(0, F1_Protocol);
+  EXPECT_EQ(1, a.Number());  // the session goes on
+  EXPECT_EQ(1, KXNetworkSend(KXNET_TO_OTHERS, Frame(MSG_SYNCHRO).bytes, kLong));
+
+  F1_CloseNetWork();
+  EXPECT_EQ(-1, a.Number());
+  EXPECT_FALSE(F1_LobbyConnected());
+  EXPECT_EQ(1, F1_LobbyChangeProtocol(1));
+  EXPECT_EQ(1, F1_Protocol);
+  F1_NetStatus = NET_FAILED;  // after a failed attempt it may change too
+  EXPECT_EQ(1, F1_LobbyChangeProtocol(0));
+  EXPECT_EQ(0, F1_Protocol);
+}
+
+TEST_F(Net, LobbyJoinsAndFollowsTheServer) {
+  MemNetTransport server(hub, "BOSS");
+  ASSERT_EQ(1, server.Init(4, 0));
+  ASSERT_NE(KXNET_FAILED, server.Connect(KXNET_CREATE, "Boss", 0));
+  std::strcpy(F1_NetPlayerName, "Me");
+  F1_NetComputerName[0] = 0;
+  EXPECT_EQ(0, F1_LobbyJoin(0));  // no machine name: no join
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+  std::strcpy(F1_NetComputerName, "ALPHA");
+  EXPECT_EQ(1, F1_LobbyJoin(3));  // no such session
+  EXPECT_EQ(NET_FAILED, F1_NetStatus);
+  EXPECT_EQ(1, F1_LobbyJoin(0));
+  EXPECT_EQ(NET_JOINED, F1_NetStatus);
+  std::vector<Frame> got = Drain(server);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_PLAYERINFO, got[0].code());
+
+  EXPECT_EQ(LOBBY_INFO, F1_LobbyPoll());
+  Frame list(MSG_PLAYERLIST);
+  PlayerEntry e{};
+  e.status = 1;
+  PutPlayer(list.payload(), e);
+  PutName(e.name, "Me");
+  PutName(e.computer, "ALPHA");
+  PutPlayer(list.payload() + 32, e);
+  server.Send(KXNET_TO_OTHERS, list.bytes, kLong);
+  EXPECT_EQ(LOBBY_LIST, F1_LobbyPoll());
+  EXPECT_EQ(1, MyF1Number);
+  Frame circuit(MSG_CIRCUIT);
+  PutNumbers(circuit, kLong, 3, 0);
+  server.Send(KXNET_TO_OTHERS, circuit.bytes, kLong);
+  EXPECT_EQ(LOBBY_RACE, F1_LobbyPoll());
+  EXPECT_EQ(3, CircSel);
+  server.Close();
+  EXPECT_EQ(LOBBY_END, F1_LobbyPoll());
+}
+
+TEST_F(Net, ClientGoneDuringTheCircuitChoiceIsRemoved) {
+  static MemNetTransport *vanishing;
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  vanishing = &a;
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  F1_NetShell.DrawNetWorkDlg = [](i8) -> u32 { return 1; };
+  F1_RaceHooks.CircuitSel = [](i16, i16) -> i16 {
+    vanishing->Close();
+    CircSel = 5;
+    return 1;
+  };
+  EXPECT_EQ(1u, F1_NetSelected(0));
+  EXPECT_EQ(1, F1_NbClient);
+  EXPECT_STREQ("Peer2", NetListInfoF1[1].name);
+  std::vector<Frame> got = Drain(b);
+  ASSERT_EQ(2u, got.size());
+  EXPECT_EQ(MSG_PLAYERLIST, got[0].code());
+  EXPECT_EQ(0, Get16(got[0].payload() + 64));
+  EXPECT_EQ(MSG_CIRCUIT, got[1].code());
 }
 
 }  // namespace

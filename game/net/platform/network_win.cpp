@@ -1,10 +1,10 @@
 // The Windows side of network play's shell services: the message box over
-// the game window, the lobby's beep and the UDP transport on the port of
+// the game window, the lobby's beep and the TCP transport on the port of
 // the initialisation file.
 #include <windows.h>
 
 #include "ini.h"
-#include "net_udp.h"
+#include "net_tcp.h"
 #include "network.h"
 #include "win_sound.h"
 #include "win_window.h"
@@ -21,7 +21,7 @@ void F1_InstallNetWin() {
   static KXNetTransport *transport = nullptr;
   if (!transport) {
     u16 port = (F1_NetPort > 0 && F1_NetPort < 65536) ? u16(F1_NetPort) : 0;
-    transport = KXNetCreateUdpTransport(port);
+    transport = KXNetCreateTcpTransport(port);
   }
   KXNetSetTransport(transport);
   F1_NetShell.Message = NetMessageBox;

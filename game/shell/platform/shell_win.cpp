@@ -22,7 +22,7 @@
 #include "kx_picture.h"
 #include "kx_window_input.h"
 #include "language.h"
-#include "net_udp.h"
+#include "net_tcp.h"
 #include "network.h"
 #include "picture_dump.h"
 #include "race_hooks.h"

@@ -92,6 +92,9 @@ static void WIN_RefreshScreen() {
   // The race picture is drawn straight to the window, not kept in the back
   // buffer: a running race shows it again.
   if (!RaceFinished) F1_RaceHooks.RefreshGameArea();
+  // The pause picture stays over the race picture.
+  if (PauseBmapBack)
+    WING_SwapScreen(0, 0, 0, 0, i16(PauseBmapBack->width), i16(PauseBmapBack->height));
 }
 
 static void WIN_DisplayPauseMessage() {
@@ -190,7 +193,7 @@ static const char *QuitText() {
 static void QuitQuestion(HWND window) {
   QuitDemanded = 1;
   WIN_PauseWorld();
-  int answer = MessageBoxA(window, QuitText(), kTitle, MB_OKCANCEL | MB_ICONQUESTION);
+  int answer = WIN_MessageBox(window, QuitText(), kTitle, MB_OKCANCEL | MB_ICONQUESTION);
   if (answer == IDOK) {
     F1_NetworkPause = 0;
     F1_ExitApp = 1;
@@ -202,10 +205,10 @@ static void QuitQuestion(HWND window) {
 }
 
 static void OpenTravoneDialog(HWND window) {
-  MessageBoxA(window,
-              "Travone Arcade Racing, on the Korvex engine.\n"
-              "Drive safely, race hard.",
-              kTitle, MB_OK | MB_ICONEXCLAMATION);
+  WIN_MessageBox(window,
+                 "Travone Arcade Racing, on the Korvex engine.\n"
+                 "Drive safely, race hard.",
+                 kTitle, MB_OK | MB_ICONEXCLAMATION);
   Code1 = Code2 = Code3 = 0;
 }
 
@@ -364,7 +367,8 @@ static HWND InitInstance(HINSTANCE instance) {
 
 // ---- Picture dump for tests: after frame TRAVONE_DUMP_FRAME of the race the
 // render buffer (RACEBUF.PNG) and the back buffer of the screen (RACESCR.PNG)
-// are written with the world palette into the game's directory.
+// are written with the world palette into the game's directory, and the frame
+// pacing is traced from there on.
 
 static i32 DumpFrame;
 
@@ -373,7 +377,14 @@ static bool DumpPath(const char *name, char *out, size_t size) {
   return n > 0 && size_t(n) < size;
 }
 
+// Ten seconds of frames from 300 past the dump are timed in the trace: frame,
+// tick and microseconds at both ends.
+static const i32 kPaceStart = 300, kPacedFrames = 600;
+
 static void DumpRaceFrame(i32 frame) {
+  if (frame == DumpFrame + kPaceStart || frame == DumpFrame + kPaceStart + kPacedFrames)
+    KX_Printf("Pace: frame %d tick %d at %llu us\n", int(frame), int(TotalTicks),
+              static_cast<unsigned long long>(KX_ReadMicros()));
   if (frame != DumpFrame) return;
   PALETTEENTRY pe[256];
   if (!WinWorld.palette || GetPaletteEntries(WinWorld.palette, 0, 256, pe) != 256) {

@@ -85,16 +85,12 @@ void WIN_CloseWindow() {
   UpdateWindow(MainWindow);
 }
 
+// The back bitmap holds all that the screen shows (the race picture and the
+// counters too, the pause picture over them): a repaint shows it again.
 static void WIN_RefreshScreen() {
   if (WIN_BackScreen && KX_Screen_Var)
     KX_BitMove(WIN_BackScreen, KX_Screen_Var, 0, 0, i16(WIN_BackScreen->width - 1),
                i16(WIN_BackScreen->height - 1), 0, 0, 0);
-  // The race picture is drawn straight to the window, not kept in the back
-  // buffer: a running race shows it again.
-  if (!RaceFinished) F1_RaceHooks.RefreshGameArea();
-  // The pause picture stays over the race picture.
-  if (PauseBmapBack)
-    WING_SwapScreen(0, 0, 0, 0, i16(PauseBmapBack->width), i16(PauseBmapBack->height));
 }
 
 static void WIN_DisplayPauseMessage() {

@@ -274,6 +274,13 @@ long Differing(const Shot &a, const Shot &b, POINT o, Rect r) {
   return n;
 }
 
+// The game's place on the screen and its colours, for the quit question's
+// check (found by CheckScreen).
+// Set before the game is asked to quit.
+POINT gOrigin;
+Picture gBack;
+std::atomic<bool> gHaveBack{false};
+
 // Where the client area stands on the X screen: Wine's own idea of it, or
 // near it where the top bar's labels are found (without a window manager
 // the two may differ by the frame's width).
@@ -304,6 +311,9 @@ void CheckScreen(HWND w, const Picture &buffer, const Picture &back, const std::
   Shot shot;
   if (!CaptureScreen(root, "SCREEN", &shot)) return Fail("no capture of the screen");
   const POINT o = ClientOrigin(w, shot, back);
+  gOrigin = o;
+  gBack = back;
+  gHaveBack = true;
   // Without a window manager Wine does not maximise the window, and its
   // client may end above the picture's last rows: the rows compared end
   // with the last one the screen shows.
@@ -412,6 +422,21 @@ void CheckQuitBox(HWND box, const std::string &root) {
     printf("button: %ld dark pixels\n", n);
     if (n < 20) Fail("a button of the quit question has no caption on the screen");
   }
+  // The pause picture (200 x 40 at the top left, its text and background
+  // colours only) stays whole under the box, not cut by the race picture.
+  if (!gHaveBack) return;
+  const unsigned ink = PaletteRgb(gBack, 246 + kEntryOffset), ground = PaletteRgb(gBack, 2 + kEntryOffset);
+  long pause = 0, total = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const int sx = gOrigin.x + x, sy = gOrigin.y + y;
+      if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom) continue;
+      ++total;
+      const unsigned v = s.At(sx, sy);
+      pause += Near(v, ink, 8) || Near(v, ground, 8);
+    }
+  printf("pause picture: %ld of %ld pixels\n", pause, total);
+  if (total == 0 || pause * 100 < total * 98) Fail("the pause picture is not whole");
 }
 
 std::string Title(HWND w) {

@@ -34,7 +34,9 @@ else
   Xvfb -displayfd 3 -screen 0 "${KX_PLAY_SCREEN}x8" -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
 fi
 xpid=$!
-export WINEPREFIX=$win/wineprefix
+# A prefix of its own (made like the tests' one): a Wine server running for
+# the tests' prefix would give the game the tests' screen size.
+export WINEPREFIX=$win/playprefix
 trap '"$top/tools/testenv/wine-prefix" stop "$WINEPREFIX"; kill $xpid 2>/dev/null; rm -f "$dfile"' EXIT INT TERM
 for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
 export KX_DISPLAY_FILE=$dfile

@@ -23,7 +23,8 @@ desk=$work/desktop.display
 play=$work/play.display
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$desk" >/dev/null 2>&1 &
 dpid=$!
-trap 'kill $epid $dpid 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+pfx=
+trap '[ -n "$pfx" ] && "$top/tools/testenv/wine-prefix" stop "$pfx"; kill $epid $dpid 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 epid=
 for _ in $(seq 100); do [ -s "$desk" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$desk")" Xephyr -displayfd 3 -screen "${KX_PLAY_SCREEN}x8" -nolisten tcp \
@@ -32,6 +33,10 @@ epid=$!
 for _ in $(seq 100); do [ -s "$play" ] && break; sleep 0.1; done
 if [ ! -s "$play" ]; then echo "no play display"; exit 1; fi
 DISPLAY=":$(cat "$play")" play_display_tools "$KX_XTOOLS"
+# play.sh's own prefix, its Wine server started on the play display.
+pfx=$bin/playprefix
+export WINEPREFIX=$pfx
+DISPLAY=":$(cat "$play")" "$top/tools/testenv/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null
 
 # The Xephyr window's place on the desktop.
 geometry() {

@@ -14,9 +14,16 @@ set(KX_TESTENV ${CMAKE_SOURCE_DIR}/tools/testenv)
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KX_DISPLAY_FILE ${CMAKE_BINARY_DIR}/xvfb.display)
 set(KX_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+# The host build's X tools (tools/testenv.cmake): colormap keeper, screen capture.
+if(KX_HOST_BUILD_DIR)
+  set(KX_XTOOLS ${KX_HOST_BUILD_DIR}/tools)
+else()
+  set(KX_XTOOLS ${CMAKE_SOURCE_DIR}/build/host/tools)
+endif()
 
 if(KX_WINDOWS)
-  add_test(NAME testenv_xvfb_start COMMAND ${KX_TESTENV}/xvfb start ${KX_DISPLAY_FILE})
+  add_test(NAME testenv_xvfb_start
+           COMMAND ${KX_TESTENV}/xvfb start ${KX_DISPLAY_FILE} ${KX_XTOOLS}/xcmapkeep)
   set_tests_properties(testenv_xvfb_start PROPERTIES FIXTURES_SETUP xvfb)
   add_test(NAME testenv_xvfb_stop COMMAND ${KX_TESTENV}/xvfb stop ${KX_DISPLAY_FILE})
   set_tests_properties(testenv_xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb)
@@ -35,7 +42,8 @@ function(_kx_test_env name)
   set(env "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KX_BINARY_DIR=${CMAKE_BINARY_DIR}"
           "KX_DATA_DIR=${KX_DATA_DIR}")
   if(KX_WINDOWS)
-    list(APPEND env "WINEPREFIX=${KX_WINEPREFIX}" "KX_DISPLAY_FILE=${KX_DISPLAY_FILE}")
+    list(APPEND env "WINEPREFIX=${KX_WINEPREFIX}" "KX_DISPLAY_FILE=${KX_DISPLAY_FILE}"
+                    "KX_XTOOLS=${KX_XTOOLS}")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "xvfb;wineprefix")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)

@@ -66,7 +66,7 @@ const RaceHooks kDefaults = {
     Nothing, Nothing, Nothing, Zero, NoSelection, EndGame, Nothing, Alert, LibraryMouse,
     NoPictures, Nothing, NoMode, Nothing, DirectRaceCalls,
     Nothing, NoCar, Nothing, NoCar, Nothing, NoNetSelection,
-    KX_ReadTimer, KX_WaitPumping,
+    KX_ReadTimer, KX_WaitPumping, KX_ReadMicros,
 };
 
 }  // namespace

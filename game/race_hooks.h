@@ -62,6 +62,8 @@ struct RaceHooks {
   // window messages.
   u32 (*ReadMs)();
   void (*WaitMs)(u32 ms);
+  // The fine clock that paces the frames: microseconds.
+  u64 (*ReadMicros)();
 };
 
 extern RaceHooks F1_RaceHooks;

@@ -55,6 +55,8 @@ int WIN_GetSysVideoPlane();
 void WIN_SetWindowTitle(const char *text);
 void WIN_GetSysModuleName(char *out);  // out of 20 bytes
 void WIN_RedrawScreen();
+// MessageBoxA, with the box readable on an 8-bit display (a layered window).
+int WIN_MessageBox(HWND owner, const char *text, const char *title, UINT flags);
 void WIN_ManageAboutBox();
 INT_PTR CALLBACK AboutMainLoop(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void KX_GetProcTypeStr(char *out);  // out of 8 bytes

@@ -9,7 +9,7 @@ if(KX_WINDOWS)
   target_link_libraries(racer_driver PRIVATE kx_childrun)
   kx_wine_test(game_racer_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/racer_e2e.sh $<TARGET_FILE:racer> $<TARGET_FILE:racer_driver>
-    LOCK display)
+    LOCK display winini)
 endif()
 kx_test(game_datakit SOURCES ${CMAKE_CURRENT_LIST_DIR}/datakit_test.cpp LIBS racer_game)
 if(TARGET gamedata)

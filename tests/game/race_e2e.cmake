@@ -8,7 +8,11 @@ if(KX_WINDOWS)
   kx_wine_test(game_race_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/race_e2e.sh $<TARGET_FILE:racer> $<TARGET_FILE:race_e2e_driver>
             $<TARGET_FILE:racer_driver>
-    LOCK display)
+    LOCK display winini)
+  # The same race started the way tools/play.sh starts it, seen on a desktop.
+  kx_wine_test(game_play_e2e
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_e2e.sh $<TARGET_FILE:racer> $<TARGET_FILE:race_e2e_driver>
+    LOCK display winini)
 else()
   kx_test(game_race_wiring SOURCES ${CMAKE_CURRENT_LIST_DIR}/race_wiring_test.cpp LIBS racer_wiring)
   if(TARGET gamedata)

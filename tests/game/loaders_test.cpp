@@ -291,7 +291,7 @@ TEST_F(LoadersDeathTest, MissingOrBadCircuitEndsTheGame) {
 
 // Damaged steps end the game with the file's name, before any road is built.
 TEST_F(LoadersDeathTest, CircuitStepsOutOfRangeEndTheGame) {
-  KX_Flags_Var |= FL_ERROR;
+  KX_Flags_Var &= ~u32(FL_ERROR);  // the error report names the file
   Write("TRJT133", PathImage(10));
   struct Case { int word, step; i16 value; } const kCases[] = {
       {0, 50, 32767}, {0, 50, -128}, {1, 3, 128}, {2, 0, 400}, {3, 104, -1},

@@ -46,7 +46,7 @@ fi
 run() {
   local t=$1
   mkdir -p "$fuzz/corpus/$t" "$fuzz/crashes/$t" "$fuzz/tmp/$t" "$fuzz/seeds/$t"
-  TMPDIR=$fuzz/tmp/$t "$fuzz/fuzzers/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+  TMPDIR=$fuzz/tmp/$t KX_DATA_DIR=$fuzz/seeddata "$fuzz/fuzzers/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$fuzz/crashes/$t/" \
     "$fuzz/corpus/$t" "$fuzz/seeds/$t" >"$fuzz/logs/$t.log" 2>&1
   echo $? >"$fuzz/logs/$t.status"

@@ -171,6 +171,8 @@ int main(int argc, char **argv) {
                data("F1R.LIN")}));
     Seed("race", "accelerate" + num, Join({road, {0x00, 0x01}}));
     Seed("race", "weave" + num, Join({road, {0x9A, 0x01, 0x05, 0x09, 0x01, 0x03, 0x0B}}));
+    for (u8 look : {0x00, 0x07, 0x0E, 0x13})
+      Seed("racewired", "look" + std::to_string(look) + "_" + num, Join({road, {look, 0x01, 0x05, 0x09}}));
   }
 
   // Horlog: replies with the PC's time and the settings behind them.

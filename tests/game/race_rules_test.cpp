@@ -12,6 +12,41 @@ using racetest::Recorded;
 
 // ---- ticks, pacing and the stopwatch ----
 
+// The largest values a circuit may hold keep every product of the road
+// window, the barriers and the alignment in range (the sanitizers watch).
+TEST_F(Race, CircuitAtItsLimitsRunsWithoutOverflow) {
+  struct Case {
+    const char *what;
+    i16 curvature, slope, halfWidth;
+    bool alternate;
+  } const kCases[] = {
+      {"hard right, climbing, wide", kMaxCurvature, kMaxSlope, kMaxExtraHalfWidth, false},
+      {"hard left, falling, narrow", -kMaxCurvature, -kMaxSlope, kMinExtraHalfWidth, false},
+      {"zigzag", kMaxCurvature, kMaxSlope, 0, true},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 0; k <= kSteps + 4; ++k) {
+      i16 sign = c.alternate && (k / 3) % 2 ? -1 : 1;
+      RoadStep st = {i16(sign * c.curvature), i16(sign * c.slope), 0, 1, 2, c.halfWidth};
+      TheEdit->steps[k] = st;
+    }
+    ASSERT_TRUE(F1_RoadImageValid(TheEdit, sizeof(CircuitRoad)));
+    Start();
+    const u16 keys[] = {Sts_KEY_ACCL, Sts_KEY_VOLANTG, Sts_KEY_VOLANTD};
+    int frames = 0;
+    for (; frames < 1500 && !F1_ExitApp; ++frames) {
+      WIN_SetKeyMap(Sts_KEY_ACCL, 1);
+      WIN_SetKeyMap(keys[1 + (frames / 40) % 2], u16(frames % 80 < 60));
+      F1_RaceFrame();
+    }
+    WIN_ClearKeyMap();
+    EXPECT_EQ(1500, frames);
+    EXPECT_GT(MyDistanceFromStart, 10 * kStepDepth) << "the car has moved on along the road";
+    F1_ExitApp = 0;
+  }
+}
+
 TEST_F(Race, TickRuleFromTheFrameLength) {
   struct Case {
     int mode;

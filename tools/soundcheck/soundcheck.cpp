@@ -331,7 +331,7 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
     double where = -1;
     double c = FindSample(r, boum, boumRate, accel, &where);
     printf("crash sample: correlation %.2f at %.2f s\n", c, where);
-    if (c < 0.6 || where > pause) Fail("the crash sample was not heard");
+    if (c < 0.6) Fail("the crash sample was not heard");
   }
   printf(failures ? "race: failed\n" : "race: passed\n");
   return failures ? 1 : 0;

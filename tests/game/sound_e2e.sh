@@ -5,6 +5,8 @@
 # countdown's voices in order, the crash sample, silence while paused), and
 # a race with the sound switched off in the parameter record is silent. The
 # recordings stay in <build>/sound_e2e for review.
+# The races run in a Wine prefix and on an 8-bit Xvfb of their own: a window
+# of another test taking the focus would pause the game and its sound.
 # Arguments: <racer.exe> <sound_driver.exe> <soundcheck> <keys folder>
 set -u
 racer=$1
@@ -16,7 +18,13 @@ run="$KX_SOURCE_DIR/tools/testenv/wine-run"
 listen="$KX_SOURCE_DIR/tools/testenv/listen"
 winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
 work=$(mktemp -d "$bin/sound_e2e.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
+testenv="$KX_SOURCE_DIR/tools/testenv"
+WINEPREFIX="$bin/wineprefix-sound"
+KX_DISPLAY_FILE="$work/display"
+export WINEPREFIX KX_DISPLAY_FILE
+trap '"$testenv/wine-prefix" stop "$WINEPREFIX"; "$testenv/xvfb" stop "$KX_DISPLAY_FILE"; rm -rf "$work"' EXIT INT TERM
+"$testenv/xvfb" start "$KX_DISPLAY_FILE" >/dev/null || exit 1
+"$testenv/on-display" "$KX_DISPLAY_FILE" "$testenv/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null || exit 1
 keep="$bin/sound_e2e"
 rm -rf "$keep"
 mkdir -p "$keep"

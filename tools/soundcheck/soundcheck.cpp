@@ -258,7 +258,8 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
       engine = double(at) / kRate;
       break;
     }
-  if (engine < 0 || engine > up + 5) Fail("no engine sound within 5 s of the window");
+  // The race starts when the game has loaded it, a while after the window.
+  if (engine < 0 || engine > accel + 10) Fail("no engine sound by 10 s after the accelerator");
   int dry = Underruns(r, engine + 0.2, pause - 0.1, "race");
   double back = -1;
   for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
@@ -292,7 +293,7 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
   }
 
   // The countdown: three, two and one pips at 440 Hz, then go at 880 Hz.
-  std::vector<Voice> voices = Voices(r, up, accel + 4);
+  std::vector<Voice> voices = Voices(r, engine, engine + 12);
   std::string heard;
   for (const Voice &v : voices) {
     printf("voice %.0f Hz x%d at %.2f s\n", v.hz, v.pips, v.at);

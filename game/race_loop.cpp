@@ -508,7 +508,8 @@ i16 F1_RaceFrame() {
     if (FadeInCount == 2) {
       F1_RaceHooks.FadeIn();
       F1_RaceHooks.ResetEngine();
-      F1_RaceHooks.PauseEngine(0);
+      // With the sound switched off the engine stays silent too.
+      if (SndParm != 0) F1_RaceHooks.PauseEngine(0);
       RaceFinished = 0;
     }
   }

@@ -42,5 +42,20 @@ for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
 export KX_DISPLAY_FILE=$dfile
 DISPLAY=":$(cat "$dfile")" play_display_tools "$root/host/tools"
 DISPLAY=":$(cat "$dfile")" "$top/tools/testenv/wine-prefix" "$WINEPREFIX" "$win" >/dev/null
+# Sound: the person's own sound server when there is one, else a private
+# one with a null sink (nothing is heard, but the game plays as with sound).
+if ! command -v pactl >/dev/null || ! pactl info >/dev/null 2>&1; then
+  if [ -x "$(command -v pulseaudio)" ]; then
+    pfile=$(mktemp)
+    "$top/tools/testenv/pulse" start "$pfile" >/dev/null && {
+      PULSE_SERVER="unix:$(cat "$pfile")/native"
+      export PULSE_SERVER
+      echo "play: no sound server; the game plays into a private null sink"
+    }
+    trap '"$top/tools/testenv/pulse" stop "$pfile"; rm -f "$pfile"; "$top/tools/testenv/wine-prefix" stop "$WINEPREFIX"; kill $xpid 2>/dev/null; rm -f "$dfile"' EXIT INT TERM
+  else
+    echo "play: no sound server and no pulseaudio (tools/install.sh installs it); the game plays silently"
+  fi
+fi
 cd "$data"
 "$top/tools/testenv/wine-run" "$exe"

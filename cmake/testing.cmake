@@ -6,17 +6,26 @@
 #   shared 8-bit Xvfb display; in the host build it runs natively under the
 #   sanitizers. WINDOWS_ONLY tests are left out of the host build.
 #
-# kx_wine_test(<name> COMMAND ... [LOCK ...] [LABELS ...])
+# kx_wine_test(<name> COMMAND ... [LOCK ...] [LABELS ...] [SOUND])
 #   Any other command (a script driving a real .exe) with the same environment.
-#   Windows build only.
+#   Windows build only. SOUND adds the test sound server (KX_PULSE_FILE, see
+#   tools/testenv/pulse and listen).
 
 set(KX_TESTENV ${CMAKE_SOURCE_DIR}/tools/testenv)
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KX_DISPLAY_FILE ${CMAKE_BINARY_DIR}/xvfb.display)
 set(KX_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+# The host build's X tools (tools/testenv.cmake): colormap keeper, screen capture.
+if(KX_HOST_BUILD_DIR)
+  set(KX_XTOOLS ${KX_HOST_BUILD_DIR}/tools)
+else()
+  set(KX_XTOOLS ${CMAKE_SOURCE_DIR}/build/host/tools)
+endif()
+set(KX_PULSE_FILE ${CMAKE_BINARY_DIR}/pulse.state)
 
 if(KX_WINDOWS)
-  add_test(NAME testenv_xvfb_start COMMAND ${KX_TESTENV}/xvfb start ${KX_DISPLAY_FILE})
+  add_test(NAME testenv_xvfb_start
+           COMMAND ${KX_TESTENV}/xvfb start ${KX_DISPLAY_FILE} ${KX_XTOOLS}/xcmapkeep)
   set_tests_properties(testenv_xvfb_start PROPERTIES FIXTURES_SETUP xvfb)
   add_test(NAME testenv_xvfb_stop COMMAND ${KX_TESTENV}/xvfb stop ${KX_DISPLAY_FILE})
   set_tests_properties(testenv_xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb)
@@ -28,6 +37,10 @@ if(KX_WINDOWS)
   add_test(NAME testenv_wineprefix_stop COMMAND ${KX_TESTENV}/wine-prefix stop ${KX_WINEPREFIX})
   set_tests_properties(testenv_wineprefix_stop PROPERTIES
     FIXTURES_CLEANUP wineprefix FIXTURES_REQUIRED xvfb)
+  add_test(NAME testenv_pulse_start COMMAND ${KX_TESTENV}/pulse start ${KX_PULSE_FILE})
+  set_tests_properties(testenv_pulse_start PROPERTIES FIXTURES_SETUP pulse)
+  add_test(NAME testenv_pulse_stop COMMAND ${KX_TESTENV}/pulse stop ${KX_PULSE_FILE})
+  set_tests_properties(testenv_pulse_stop PROPERTIES FIXTURES_CLEANUP pulse)
 endif()
 
 function(_kx_test_env name)
@@ -35,7 +48,8 @@ function(_kx_test_env name)
   set(env "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KX_BINARY_DIR=${CMAKE_BINARY_DIR}"
           "KX_DATA_DIR=${KX_DATA_DIR}")
   if(KX_WINDOWS)
-    list(APPEND env "WINEPREFIX=${KX_WINEPREFIX}" "KX_DISPLAY_FILE=${KX_DISPLAY_FILE}")
+    list(APPEND env "WINEPREFIX=${KX_WINEPREFIX}" "KX_DISPLAY_FILE=${KX_DISPLAY_FILE}"
+                    "KX_XTOOLS=${KX_XTOOLS}")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "xvfb;wineprefix")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
@@ -61,10 +75,14 @@ function(kx_test name)
 endfunction()
 
 function(kx_wine_test name)
-  cmake_parse_arguments(T "" "" "COMMAND;LOCK;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SOUND" "" "COMMAND;LOCK;LABELS" ${ARGN})
   if(NOT KX_WINDOWS)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _kx_test_env(${name} LOCK ${T_LOCK} LABELS ${T_LABELS} e2e)
+  if(T_SOUND)
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED pulse)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_PULSE_FILE=${KX_PULSE_FILE}")
+  endif()
 endfunction()

@@ -126,6 +126,7 @@ void KX_SetMouseSpeed(i16 speed) {
 }
 
 u32 KX_ReadTimer() { return KX_Sys_ReadTimer(); }
+u64 KX_ReadMicros() { return KX_Sys_ReadMicros(); }
 
 u32 KX_Delay(u32 ms) {
   u32 start = KX_ReadTimer();

@@ -61,6 +61,7 @@ void KX_SetMouseSpeed(i16 speed);
 
 // Timer.
 u32 KX_ReadTimer();            // ms of the system's multimedia clock
+u64 KX_ReadMicros();           // microseconds of the performance counter
 u32 KX_Delay(u32 ms);          // busy wait, no messages handled; the last timer value
 void KX_InitReguler(u16 framesPerSecond);
 i32 KX_Regule();               // ms that were left of the frame (negative: late)

@@ -10,6 +10,7 @@ typedef int8_t i8;
 typedef int16_t i16;
 typedef int32_t i32;
 typedef int64_t i64;
+typedef uint64_t u64;
 
 // The library's "none", "unchanged" or "default" argument value.
 const i16 KX_NONE = 32767;

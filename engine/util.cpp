@@ -28,8 +28,12 @@ void KX_Sys_MemCpy(void *dst, const void *src, u32 length) { memcpy(dst, src, le
 
 void KX_Sys_Sync() {}
 
-// Passes through the input recorder, so a replay draws the recorded values.
-u16 KX_Random(u16 n) { return KX_PlayEventWord(KX_Sys_Random(n)); }
+// Passes through the input recorder, so a replay draws the recorded values;
+// a recorded value out of range is held to n, as a live draw is.
+u16 KX_Random(u16 n) {
+  u16 r = KX_PlayEventWord(KX_Sys_Random(n));
+  return r > n ? n : r;
+}
 
 i32 KX_ExtToLong(const u8 *ext) {
   bool negative = (ext[0] & 0x80) != 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "pakformat.h"
@@ -42,12 +43,15 @@ std::string ReadText(PakSource &src, size_t n) {
 bool IsDeviceName(std::string base) {
   base = base.substr(0, base.find('.'));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  for (char &c : base) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  static const char *const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  for (char &c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  static const char *const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (const char *d : kDevices)
     if (base == d) return true;
-  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-         base[3] >= '1' && base[3] <= '9';
+  if (base.size() != 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0)) return false;
+  // The digits, and the superscripts one to three of code page 1252.
+  unsigned char d = static_cast<unsigned char>(base[3]);
+  return (d >= '0' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
 }
 
 }  // namespace
@@ -61,11 +65,57 @@ bool PakNameIsSafe(const std::string &name) {
     if (part.empty() || part == "." || part == "..") return false;
     if (part.back() == '.' || part.back() == ' ') return false;
     for (unsigned char c : part)
-      if (c < 32 || c == ':') return false;
+      if (c < 32 || strchr("<>:\"|?*", c)) return false;
     if (IsDeviceName(part)) return false;
     if (end == std::string::npos) return true;
     start = end + 1;
   }
+}
+
+std::string PakBadNameMessage(const std::string &name) {
+  std::string shown;
+  for (unsigned char c : name) {
+    if (c < 32 || c == 127) {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += '<';
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+      shown += '>';
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return std::string(kPakCorruptMsg) + "\rFile name not allowed: \"" + shown + "\"";
+}
+
+std::string PakTempName(uint32_t n) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "~pq%05X.tmp", static_cast<unsigned>(n & 0xFFFFF));
+  return buf;
+}
+
+bool PakIsTempName(const std::string &baseName) {
+  if (baseName.size() != 12) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::string s;
+  for (char c : baseName) s += lower(c);
+  if (s.compare(0, 3, "~pq") != 0 || s.compare(8, 4, ".tmp") != 0) return false;
+  for (size_t i = 3; i < 8; ++i)
+    if (!isxdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+std::vector<std::string> PakSubdirectories(const std::vector<PakEntry> &entries) {
+  std::vector<std::string> dirs;
+  for (const PakEntry &e : entries) {
+    std::string name = e.name;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    for (size_t cut = name.find('\\'); cut != std::string::npos; cut = name.find('\\', cut + 1)) {
+      std::string dir = name.substr(0, cut);
+      if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    }
+  }
+  return dirs;
 }
 
 std::string PakBaseName(const std::string &name) {
@@ -99,7 +149,11 @@ PakInfo ReadPackage(PakSource &src) {
     for (int32_t i = 0; i < count; ++i) {
       PakEntry e;
       e.name = ReadText(src, Read8(src));
-      if (!PakNameIsSafe(e.name)) throw Corrupt();
+      if (!PakNameIsSafe(e.name)) {
+        info = PakInfo();
+        info.badName = e.name;
+        return info;
+      }
       if (info.extraFields) ReadText(src, Read8(src));
       e.dosTime = Read32(src);
       e.size = Read32(src);
@@ -183,9 +237,14 @@ void ExtractPackage(PakSource &src, const PakInfo &info, PakOutput &out, TLZHCom
                     const PakProgress &progress) {
   if (info.status != PakStatus::kOk) throw PakError(kPakCorruptMsg);
   for (const PakEntry &e : info.entries)
-    if (!PakNameIsSafe(e.name) || !out.Inside(e.name)) throw PakError(kPakCorruptMsg);
-  for (const PakEntry &e : info.entries) {
-    if (progress.entry) progress.entry(PakBaseName(e.name));
-    ExtractEntry(src, e, out, lzh, progress);
+    if (!PakNameIsSafe(e.name) || !out.Inside(e.name)) throw PakError(PakBadNameMessage(e.name));
+  try {
+    for (const PakEntry &e : info.entries) {
+      if (progress.entry) progress.entry(PakBaseName(e.name));
+      ExtractEntry(src, e, out, lzh, progress);
+    }
+  } catch (...) {
+    out.Undo();
+    throw;
   }
 }

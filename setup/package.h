@@ -50,6 +50,7 @@ struct PakInfo {
   uint32_t dirOffset = 0;
   uint64_t totalSize = 0;  // sum of the unpacked sizes
   std::vector<PakEntry> entries;
+  std::string badName;  // the refused entry name of a corrupt package, if that was it
 };
 
 // Reads header and directory. Any read failure, a wrong magic, an overlong
@@ -57,9 +58,23 @@ struct PakInfo {
 // "Pegquest" gives kWrongTitle.
 PakInfo ReadPackage(PakSource &src);
 
-// A plain relative path: no drive or root, no empty, "." or ".." component,
-// no component ending in '.' or ' ', no ':' or control character, no device name.
+// A plain relative path that Windows can store: no drive or root, no empty,
+// "." or ".." component, no component ending in '.' or ' ', none of
+// < > : " | ? * or a control character, no device name.
 bool PakNameIsSafe(const std::string &name);
+
+// The message for a package refused for an entry name; control characters of
+// the name are shown as <hex>.
+std::string PakBadNameMessage(const std::string &name);
+
+// Temporary files of an extraction: "~pq" + five hex digits + ".tmp", beside
+// their target. An install or uninstall removes leftovers of a killed run.
+std::string PakTempName(uint32_t n);
+bool PakIsTempName(const std::string &baseName);
+
+// The directories of the entries' names, relative, with backslashes, each
+// after its parents.
+std::vector<std::string> PakSubdirectories(const std::vector<PakEntry> &entries);
 
 // The name behind the last separator.
 std::string PakBaseName(const std::string &name);
@@ -77,6 +92,8 @@ class PakOutput {
   virtual void Commit(uint32_t dosTime) = 0;
   // Closes and deletes the temporary file, if any.
   virtual void Abort() noexcept = 0;
+  // Removes the files and directories this output created.
+  virtual void Undo() noexcept = 0;
 };
 
 struct PakProgress {
@@ -85,6 +102,7 @@ struct PakProgress {
 };
 
 // Extracts every entry in directory order; throws PakError with the message to
-// show. A failing entry leaves no file of its own behind; the entries before it stay.
+// show. Every name is checked before the first file is written; on a failure
+// the files and directories this extraction created are removed again.
 void ExtractPackage(PakSource &src, const PakInfo &info, PakOutput &out,
                     TLZHCompressor &lzh, const PakProgress &progress);

@@ -8,8 +8,9 @@ if [ "$(id -u)" != 0 ]; then
 fi
 PACKAGES="cmake make g++ g++-multilib lib32asan8 lib32ubsan1
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  googletest wine wine32:i386 wine64
-  xvfb xserver-xephyr xdotool x11-apps imagemagick"
+  googletest wine wine32:i386 wine64 clang libclang-rt-14-dev
+  xvfb xserver-xephyr xdotool x11-apps x11-utils imagemagick openbox libx11-dev:i386
+  pulseaudio pulseaudio-utils libpulse0:i386"
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

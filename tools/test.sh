@@ -2,6 +2,7 @@
 # Builds both trees and runs every test of both; non-zero on any failure.
 # Extra arguments go to ctest (for example -R setup_). A failed test runs once
 # more: programs under Wine on a loaded machine now and then miss a deadline.
+# Without arguments every fuzz target then runs for KX_FUZZ_SECONDS (20).
 # The end names every test that passed only on its second run, so that a flaky
 # test is seen and can be mended.
 set -u
@@ -38,6 +39,9 @@ for tree in host win; do
     echo "$second" | grep -qx "$t" || flaky="$flaky $tree/$t"
   done
 done
+if [ $# -eq 0 ]; then
+  "$top/tools/fuzz.sh" "${KX_FUZZ_SECONDS:-20}" || status=1
+fi
 if [ -n "$flaky" ]; then
   echo "== passed only on the second run (flaky):"
   for t in $flaky; do echo "   $t"; done

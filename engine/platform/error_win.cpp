@@ -35,6 +35,39 @@ int KX_Printf(const char *format, ...) {
   return 0;
 }
 
+namespace {
+HHOOK g_boxHook;
+
+// Makes the box a layered window as it comes up: Wine draws a layered window
+// on a surface of its own, which shows its text and buttons on the 8-bit
+// display even when the program's other windows draw straight to X.
+LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    char cls[16] = "";
+    GetClassNameA(box, cls, sizeof cls);
+    const LONG style = GetWindowLongA(box, GWL_EXSTYLE);
+    if (lstrcmpA(cls, "#32770") == 0 && !(style & WS_EX_LAYERED)) {
+      SetWindowLongA(box, GWL_EXSTYLE, style | WS_EX_LAYERED);
+      SetLayeredWindowAttributes(box, 0, 255, LWA_ALPHA);
+    }
+  }
+  return CallNextHookEx(g_boxHook, code, wParam, lParam);
+}
+}  // namespace
+
+int WIN_MessageBox(HWND owner, const char *text, const char *title, UINT flags) {
+  // A box shown from inside another box's hook keeps the outer hook.
+  const bool mine = g_boxHook == nullptr;
+  if (mine) g_boxHook = SetWindowsHookExA(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
+  const int answer = MessageBoxA(owner, text, title, flags);
+  if (mine && g_boxHook) {
+    UnhookWindowsHookEx(g_boxHook);
+    g_boxHook = nullptr;
+  }
+  return answer;
+}
+
 void KX_Sys_InstallDriverError() {}
 void KX_Sys_UnInstallDriverError() {}
 
@@ -42,8 +75,8 @@ void KX_Sys_Exit(u16 code) {
   KX_Printf("KX_Exit\n");
   WIN_CloseWorld();
   if (code == 0) return;
-  if (!MessageBoxA(nullptr, KX_Sys_Error_Message, "Korvex",
-                   MB_OK | MB_ICONHAND | MB_SYSTEMMODAL))
+  if (!WIN_MessageBox(nullptr, KX_Sys_Error_Message, "Korvex",
+                      MB_OK | MB_ICONHAND | MB_SYSTEMMODAL))
     OutputDebugStringA(KX_Sys_Error_Message);
   fflush(nullptr);
   ExitProcess(code);

@@ -222,10 +222,36 @@ void WIN256_MoveBmapToBmap(KX_Bmap *s, KX_Bmap *d, i16 x1, i16 y1, i16 x2, i16 y
   KX_PixMove8(s, d, x1, y1, x2, y2, dx, dy, transparent);
 }
 
+// The colour table of the WinG bitmap selected into the WinG DC, brought up
+// to the palette's last change: a bitmap shown after a palette change must
+// show the new colours, whatever drew it.
+static void SyncColorTable(KX_Bmap *s) {
+  WING_Bmap rec;
+  memcpy(&rec, s->platform, sizeof rec);
+  if (rec.stamp == WIN_PaletteCounter) return;
+  rec.stamp = WIN_PaletteCounter;
+  memcpy(s->platform, &rec, sizeof rec);
+  RGBQUAD table[256];
+  BuildColorTable(table);
+  if (g_wing.SetDIBColorTable(WinGWorld, 0, 256, table) != 256)
+    KX_Printf("WinGSetDIBColorTable failed\n");
+  ++WIN_ColorTableBuilds;
+}
+
 void WIN256_MoveBmapToScreen(KX_Bmap *s, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx, i16 dy,
                              u16 transparent) {
+  KX_Bmap *back = WIN_BackScreen;
+  if (IsWinG(s) && s != back && IsWinG(back)) {
+    // The back bitmap keeps what the screen shows, for repaints.
+    i16 bx1 = x1, by1 = y1, bx2 = x2, by2 = y2, bdx = dx, bdy = dy;
+    if (bdx < 0) { bx1 = i16(bx1 - bdx); bdx = 0; }
+    if (bdy < 0) { by1 = i16(by1 - bdy); bdy = 0; }
+    if (bdx + bx2 - bx1 >= back->width) bx2 = i16(bx1 + back->width - 1 - bdx);
+    if (bdy + by2 - by1 >= back->height) by2 = i16(by1 + back->height - 1 - bdy);
+    if (bx1 <= bx2 && by1 <= by2)
+      WIN_MoveBmapToBmap(s, back, bx1, by1, bx2, by2, bdx, bdy, transparent);
+  }
   if (!IsWinG(s)) {
-    KX_Bmap *back = WIN_BackScreen;
     if (!IsWinG(back)) return;
     // Stage the rectangle in the back bitmap (cut to its size), then show that.
     if (dx < 0) { x1 = i16(x1 - dx); dx = 0; }
@@ -248,17 +274,7 @@ void WIN256_MoveBmapToScreen(KX_Bmap *s, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx,
     KX_Printf("SelectObject failed\n");
     return;
   }
-  WING_Bmap rec;
-  memcpy(&rec, s->platform, sizeof rec);
-  if (rec.stamp != WIN_PaletteCounter) {
-    rec.stamp = WIN_PaletteCounter;
-    memcpy(s->platform, &rec, sizeof rec);
-    RGBQUAD table[256];
-    BuildColorTable(table);
-    if (g_wing.SetDIBColorTable(WinGWorld, 0, 256, table) != 256)
-      KX_Printf("WinGSetDIBColorTable failed\n");
-    ++WIN_ColorTableBuilds;
-  }
+  SyncColorTable(s);
   if (!g_wing.BitBlt(WinWorld.dc, dx, dy, x2 - x1 + 1, y2 - y1 + 1, WinGWorld, x1, y1))
     KX_Printf("WinGBitBlt failed\n");
   SelectObject(WinGWorld, old);
@@ -382,6 +398,7 @@ void WING_SwapScreen(i16 sx, i16 sy, i16 dx, i16 dy, i16 w, i16 h) {
   if (!IsWinG(WIN_BackScreen) || !WinGWorld || !WinWorld.dc) return;
   HGDIOBJ old = SelectObject(WinGWorld, HandleOf(WIN_BackScreen));
   if (!old) return;
+  SyncColorTable(WIN_BackScreen);
   if (!g_wing.BitBlt(WinWorld.dc, dx + WinWorld.offsetX, dy + WinWorld.offsetY, w, h, WinGWorld,
                      sx, sy))
     KX_Printf("WinGBitBlt failed\n");

@@ -15,6 +15,7 @@ void KX_Sys_UninstallTimer();     // nothing
 void UninstallTimer();            // nothing
 u32 KX_Sys_GetTime();             // always 0
 u32 KX_Sys_ReadTimer();           // milliseconds of a free-running clock
+u64 KX_Sys_ReadMicros();          // microseconds of a free-running fine clock
 void KX_Sys_Randomize();          // nothing: the sequence is never reseeded
 u16 KX_Sys_Random(u16 n);         // 0..n; n only for the draw 32767
 void KX_Sys_StrUpper(char *text); // ASCII letters upper-cased in place

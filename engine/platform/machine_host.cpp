@@ -17,3 +17,9 @@ u32 KX_Sys_ReadTimer() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return u32(now.tv_sec) * 1000u + u32(now.tv_nsec / 1000000);
 }
+
+u64 KX_Sys_ReadMicros() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return u64(now.tv_sec) * 1000000u + u64(now.tv_nsec / 1000);
+}

@@ -48,6 +48,15 @@ void Realize() {
   if (!SelectPalette(WinWorld.dc, WinWorld.palette, FALSE)) KX_Printf("SelectPalette failed\n");
   if (RealizePalette(WinWorld.dc) == GDI_ERROR) KX_Printf("RealizePalette failed\n");
 }
+
+// Shows the whole back screen again. The display maps palette entries to its
+// colours when pixels are drawn, so what was drawn before a new palette (a
+// picture laid out while the screen was faded to black) keeps the old
+// colours until it is drawn again.
+void ShowAgain() {
+  if (WIN_BackScreen && !(WinWorld.state & WIN_STATE_INACTIVE))
+    WING_SwapScreen(0, 0, 0, 0, i16(WIN_BackScreen->width), i16(WIN_BackScreen->height));
+}
 }  // namespace
 
 u16 WIN_GetNbEntryPalette() { return WinWorld.paletteUse == SYSPAL_NOSTATIC ? 2 : 20; }
@@ -156,6 +165,7 @@ void KX_Sys_AssignPalette(KX_Palette *p) {
   if (!ReadWorld(e)) return;
   KX_BuildScreenEntries(e, WIN_GetNbEntryPalette());
   Animate(e);
+  ShowAgain();
 }
 
 u8 KX_Sys_ExecuteGradiant() {
@@ -164,5 +174,7 @@ u8 KX_Sys_ExecuteGradiant() {
     KX_BuildFadeEntries(e, WIN_GetNbEntryPalette());
     Animate(e);
   }
-  return KX_EndGradiantStep();
+  const u8 done = KX_EndGradiantStep();
+  if (done) ShowAgain();
+  return done;
 }

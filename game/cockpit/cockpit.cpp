@@ -89,6 +89,8 @@ struct GlyphWriter {
 void DrawNumberHook(i32 value, i16 x) {
   if (x == 230 || x == 330)
     DisplayTheNumByTimePDixiem(value, x, kTopBarY);
+  else if (x == 342)
+    DisplayTheNum(value, x, kTopBarY, kClockCells);
   else
     DisplayTheNum(value, x, kTopBarY);
 }
@@ -286,7 +288,7 @@ void DrawCounterNeedle(i32 x0, i32 y0, i32 x1, i32 y1, i32 colour) {
 
 // ---- numbers ----
 
-int F1_NumGlyphs(i32 value, i32 x, CockpitGlyph out[kMaxGlyphs]) {
+int F1_NumGlyphs(i32 value, i32 x, CockpitGlyph out[kMaxGlyphs], int cells) {
   GlyphWriter w{out, 0, x - 12};
   if (value == 32768) {
     w.Put(GLYPH_BLANK, 12);
@@ -294,10 +296,7 @@ int F1_NumGlyphs(i32 value, i32 x, CockpitGlyph out[kMaxGlyphs]) {
     w.Put(GLYPH_SEPARATOR, 12);
   } else {
     w.Number(value);
-    if (value < 10) {
-      w.x = x;
-      w.Put(GLYPH_BLANK, 12);
-    }
+    for (int drawn = w.count; drawn < cells; ++drawn) w.Put(GLYPH_BLANK, 12);
   }
   return w.count;
 }
@@ -327,9 +326,9 @@ int F1_TimeGlyphs(i32 seconds, i32 x, CockpitGlyph out[kMaxGlyphs]) {
   return w.count;
 }
 
-void DisplayTheNum(i32 value, i32 x, i32 y) {
+void DisplayTheNum(i32 value, i32 x, i32 y, int cells) {
   CockpitGlyph g[kMaxGlyphs];
-  DrawGlyphs(g, F1_NumGlyphs(value, x, g), y);
+  DrawGlyphs(g, F1_NumGlyphs(value, x, g, cells), y);
 }
 
 void DisplayTheNumByTimePDixiem(i32 tenths, i32 x, i32 y) {

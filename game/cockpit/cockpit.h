@@ -44,7 +44,7 @@ void DrawCounterNeedle(i32 x0, i32 y0, i32 x1, i32 y1, i32 colour);
 
 // Numbers. DisplayTBDBNum's size: 1 the large digits, 2 the small ones;
 // intoBuffer 1 draws the tiny digits masked into the render buffer.
-void DisplayTheNum(i32 value, i32 x, i32 y);
+void DisplayTheNum(i32 value, i32 x, i32 y, int cells = 2);
 void DisplayTBDBNum(i32 value, i32 x, i32 y, i32 size, i32 digits, i32 intoBuffer);
 void DisplayTheNumByTimePDixiem(i32 tenths, i32 x, i32 y);
 void DisplayTheNumByTime(i32 seconds, i32 x, i32 y);
@@ -57,7 +57,11 @@ struct CockpitGlyph {
   i16 x;
 };
 const int kMaxGlyphs = 16;
-int F1_NumGlyphs(i32 value, i32 x, CockpitGlyph out[kMaxGlyphs]);
+// A number ends at x + 11 and is drawn over `cells` cells: blank cells follow
+// its digits where it is shorter (clearing the digits of a longer former value).
+int F1_NumGlyphs(i32 value, i32 x, CockpitGlyph out[kMaxGlyphs], int cells = 2);
+// The arcade race clock's cells: it climbs past 100 with time extensions.
+const int kClockCells = 3;
 int F1_TimeTenthsGlyphs(i32 tenths, i32 x, CockpitGlyph out[kMaxGlyphs]);
 int F1_TimeGlyphs(i32 seconds, i32 x, CockpitGlyph out[kMaxGlyphs]);
 // The n digits of a zero-padded counter, most significant first.

@@ -75,12 +75,22 @@ void F1_FormatTabCircParamData(CircParamBlock *block) {
   SwapWords(b + 1176, 135);
 }
 
+bool F1_RoadStepValid(const RoadStep &s) {
+  auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+  return in(s.curvature, -kMaxCurvature, kMaxCurvature) && in(s.slope, -kMaxSlope, kMaxSlope) &&
+         in(s.surface, 0, kMaxStepCode) && in(s.object, 0, kMaxStepCode) &&
+         in(s.marking, 0, kMaxMarking) && in(s.extraHalfWidth, kMinExtraHalfWidth, kMaxExtraHalfWidth);
+}
+
 bool F1_RoadImageValid(const CircuitRoad *road, u32 size) {
   if (size < 4) return false;
   int n = road->stepCount;
   if (n < kMinSteps || n > kMaxSteps) return false;
   // Steps 0 .. n + 4 are read by the road window.
-  return size >= 4 + u32(n + 5) * sizeof(RoadStep);
+  if (size < 4 + u32(n + 5) * sizeof(RoadStep)) return false;
+  for (int k = 0; k <= n + 4; ++k)
+    if (!F1_RoadStepValid(road->steps[k])) return false;
+  return true;
 }
 
 void F1_PatchRoadSteps(CircuitRoad *road) {

@@ -106,7 +106,19 @@ void F1_FormatAutoPlayData(AutoPlay *rec);
 // The step patches MountCircDATA applies after a load: finish-line marking on
 // steps 1 and 2, steps n + 1, n + 2 and step 0 filled from steps 2 and 1.
 void F1_PatchRoadSteps(CircuitRoad *road);
-// 1 when a circuit image of `size` bytes holds a usable course.
+// What the road arithmetic carries: the window is built by adding curvature
+// x 450 and slope x 30 twice over, barriers are looked up by code, the road
+// edge lies at 6000 + extra half-width.
+const int kMaxCurvature = 127;      // either way
+const int kMaxSlope = 127;          // either way
+const int kMaxStepCode = 399;       // surface and object codes 0 .. 399
+const int kMaxMarking = 1000;       // markings 0 .. 1000
+const int kMinExtraHalfWidth = -5000;
+const int kMaxExtraHalfWidth = 16000;
+// 1 when a step holds values in those ranges.
+bool F1_RoadStepValid(const RoadStep &step);
+// 1 when a circuit image of `size` bytes holds a usable course: a step count
+// in range, steps 0 .. n + 4 present and each of them valid.
 bool F1_RoadImageValid(const CircuitRoad *road, u32 size);
 // Bytes of a line list whose count fits `size`; 0 when not even the count fits.
 u32 F1_LineListBytes(u32 count, u32 size);

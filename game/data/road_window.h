@@ -44,6 +44,13 @@ extern i32 RECORD_TRAJ;   // line recording 0 off, 1 to 4 the pair recorded
 extern i16 LapRecordShown, TimeBonusShown;
 extern i16 FirstTmExt;    // the first checkpoint gives nothing
 
+// A road coordinate worked out in 64 bits, held where later sums of a few of
+// them still fit 32 bits.
+inline i32 RoadCoord(i64 v) {
+  const i64 kLimit = i64(1) << 28;
+  return i32(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
 // Ring neighbours.
 inline i16 RingNext(i32 i) { return i16(i >= Nbr_Points ? 0 : i + 1); }
 inline i16 RingPrev(i32 i) { return i16(i <= 0 ? Nbr_Points : i - 1); }

@@ -225,10 +225,10 @@ i32 BarrierCheck(int table, i16 code, i16 halfWidth) {
   Colision = 1;
   Align_to_Road = 1;
   AlignPercent = vt >> 5;
-  i32 a = std::abs((AngleAlign >> 7) * (AngleAlign >> 8));
+  i64 a = std::abs(i64(AngleAlign >> 7) * (AngleAlign >> 8));
   // The alignment term never raises the speed.
-  a = Clamp(a, 0, vt - 50 > 0 ? vt - 50 : 0);
-  vt -= a;
+  i32 most = vt - 50 > 0 ? vt - 50 : 0;
+  vt -= a > most ? most : i32(a);
   F1_RevsFollowSpeed();
   if (Assiette == 0) VctAss = GetRandom() * 5 + GetRandom() * 5 - 30;
   derapage = MyX < 1 ? std::abs(AngleAlign) / 200 + 20 : -20 - std::abs(AngleAlign) / 200;

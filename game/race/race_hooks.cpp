@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "cars.h"
+#include "circprm.h"
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "player_car.h"
+#include "race_loop.h"
 #include "shell.h"
 
 i32 Playing_Mode = PLAY_ARCADE;
@@ -57,14 +59,22 @@ void DirectRaceCalls(i16, i16 far, RoadPoint *road, i32, i32, i32) {
 void NoCar(i16) {}
 i16 NoNetSelection(i16) { return 0; }
 
+// Until the race has its pause screen, a pause asked of it (the window came
+// back, a network player paused) ends at once, the engine sound with it.
+void EndPauseAtOnce() {
+  if (!F1_NetworkPause || RaceFinished) return;
+  F1_NetworkPause = 0;
+  if (SndParm != 0) F1_RaceHooks.PauseEngine(0);
+}
+
 const RaceHooks kDefaults = {
     NoMessage, Nothing, Nothing, Zero, Nothing, Nothing,
     Nothing, NoNumber, NoValue, Nothing, NoTarget, Joystick, JoystickCentre, Nothing,
     NoEffect, Zero, NoEffect, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Zero, NoSelection, EndGame, Nothing, Alert, LibraryMouse,
+    Nothing, Nothing, Nothing, Zero, NoSelection, EndGame, EndPauseAtOnce, Alert, LibraryMouse,
     NoPictures, Nothing, NoMode, Nothing, DirectRaceCalls,
     Nothing, NoCar, Nothing, NoCar, Nothing, NoNetSelection,
-    KX_ReadTimer, KX_WaitPumping,
+    KX_ReadTimer, KX_WaitPumping, KX_ReadMicros,
 };
 
 }  // namespace

@@ -39,7 +39,7 @@ struct RaceHooks {
   i16 (*StopRacingAndDClsmt)();
   i16 (*CircuitSel)(i16 kind, i16 race);
   void (*PrincipalMenu)();
-  void (*HandleEvents)();
+  void (*HandleEvents)();  // default: a pause asked of the race ends at once
   void (*AlertExit)(i16 code);  // default: the fatal "Error : %d" report
   u16 (*GetMouseCoordinates)(i16 *x, i16 *y);  // default: the library mouse
   // Race pictures and renderer.
@@ -62,6 +62,8 @@ struct RaceHooks {
   // window messages.
   u32 (*ReadMs)();
   void (*WaitMs)(u32 ms);
+  // The fine clock that paces the frames: microseconds.
+  u64 (*ReadMicros)();
 };
 
 extern RaceHooks F1_RaceHooks;

@@ -33,7 +33,10 @@ i32 F1_WaitCounter;
 
 namespace {
 
-u32 stopwatchStart;
+u64 stopwatchStart;
+// How far the frames so far ran past their paced length, in microseconds:
+// the next frame is that much shorter, so that frames keep the ticks' time.
+i32 paceCarry;
 bool frameAborted;  // the race was ended or restarted inside the frame
 
 // What the cockpit shows, so that numbers are drawn only when they change.
@@ -254,6 +257,7 @@ void ResetShown() { shown = Shown{-1, -1, -2, -1, -1}; }
 void StartState() {
   FadeInCount = 4;
   MStartTimer();
+  paceCarry = 0;
   SteerAngle = 0;
   vt = 1;
   Horizon = HorizonPoint{1, 20, 40000, 0};
@@ -296,17 +300,20 @@ i16 WaitRangeStatus(i32 low, i32 high) {
   return F1_WaitCounter > low && F1_WaitCounter < high ? 1 : 0;
 }
 
-void MStartTimer() { stopwatchStart = F1_RaceHooks.ReadMs(); }
+void MStartTimer() { stopwatchStart = F1_RaceHooks.ReadMicros(); }
 
 i32 StopTimer() {
   // Saturates instead of wrapping after a very long wait.
-  i64 micros = i64(F1_RaceHooks.ReadMs() - stopwatchStart) * 1000;
+  u64 micros = F1_RaceHooks.ReadMicros() - stopwatchStart;
   return micros > 0x7FFFFFFF ? 0x7FFFFFFF : i32(micros);
 }
 
 void InitTimer() {}
 
-void F1_RestartStopwatch() { MStartTimer(); }
+void F1_RestartStopwatch() {
+  MStartTimer();
+  paceCarry = 0;
+}
 
 u16 InstalBuffer(i16 reload) {
   F1_RaceHooks.ReleaseBitMapDATA();
@@ -370,11 +377,13 @@ void CountFrameTicks() {
     LastTotalTicks = TotalTicks;
     TotalTicks += MultForTime;
   } else {
-    i32 need = F1_MinFrameTicks() * kTickMicros;
+    const i32 length = F1_MinFrameTicks() * kTickMicros, need = length - paceCarry;
     for (i32 spent = StopTimer(); spent < need; spent = StopTimer())
-      F1_RaceHooks.WaitMs(u32((need - spent + 999) / 1000));
+      F1_RaceHooks.WaitMs(u32((need - spent) / 1000));
     FrameMicros = StopTimer();
     F1_TicksForFrame(FrameMicros);
+    // A slow frame is not made up for beyond one frame's length.
+    paceCarry = Clamp(FrameMicros - need, 0, length);
   }
 }
 
@@ -500,7 +509,8 @@ void FadeInStep() {
   if (FadeInCount == 2) {
     F1_RaceHooks.FadeIn();
     F1_RaceHooks.ResetEngine();
-    F1_RaceHooks.PauseEngine(0);
+    // With the sound switched off the engine stays silent too.
+    if (SndParm != 0) F1_RaceHooks.PauseEngine(0);
     RaceFinished = 0;
   }
 }

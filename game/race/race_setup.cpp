@@ -413,7 +413,8 @@ void InitForPlay(i16 place) {
   for (int i = 0; i <= Nbr_Points; ++i) {
     const RoadStep &st = F1_Step(RoadIndx);
     RoadPoint &p = tabpt[i];
-    p.x = i < 2 ? 0 : 2 * tabpt[i - 1].x - tabpt[i - 2].x + st.curvature * (450 / VirageParm);
+    p.x = i < 2 ? 0
+                : RoadCoord(2 * i64(tabpt[i - 1].x) - tabpt[i - 2].x + i64(st.curvature) * (450 / VirageParm));
     p.y = 40;
     p.z = i * kStepDepth;
     p.surface = st.surface;

@@ -20,7 +20,10 @@ const i32 kCheckpointSeconds = 15360;  // TimeExtend units in a second
 i16 countdownShown;
 
 // Products that can pass 32 bits are taken in 64.
-inline i32 MulDiv(i64 a, i64 b, i64 c) { return i32(a * b / c); }
+inline i64 MulDiv(i64 a, i64 b, i64 c) { return a * b / c; }
+
+// x += d, held in range.
+inline void MoveX(i32 &x, i64 d) { x = RoadCoord(x + d); }
 
 void RecordLine() {
   if (RECORD_TRAJ < 1 || RECORD_TRAJ > 4 || MyNBRTours < 0 || !TrajctTab) return;
@@ -77,8 +80,8 @@ void Recycle(int i, i32 curveFactor, i32 slopeFactor, bool full) {
   const RoadStep &st = F1_Step(RoadIndx);
   const RoadPoint &far = tabpt[n];
   const RoadPoint &before = tabpt[RingPrev(n)];
-  p.x = 2 * far.x - before.x + st.curvature * curveFactor;
-  p.y = 2 * far.y - before.y + slopeFactor * st.slope;
+  p.x = RoadCoord(2 * i64(far.x) - before.x + i64(st.curvature) * curveFactor);
+  p.y = RoadCoord(2 * i64(far.y) - before.y + i64(slopeFactor) * st.slope);
   ++TraceIndx;
   p.surface = st.surface;
   p.object = st.object;
@@ -122,7 +125,7 @@ void AdvanceRoadPoints() {
 
 void MoveRoad(i32 shift, i32, i32, i32 shear, i32) {
   for (int i = 0; i <= Nbr_Points; ++i)
-    tabpt[i].x += shift - MulDiv(tabpt[i].z + 1, shear, 6000);
+    MoveX(tabpt[i].x, shift - MulDiv(i64(tabpt[i].z) + 1, shear, 6000));
   for (int i = 0; i <= Nbr_Points; ++i)
     if (tabpt[i].z < -(kStepDepth - 1)) Recycle(i, 250 / VirageParm, -18, false);
   if (TraceIndx > 99) TraceIndx = 0;
@@ -133,8 +136,8 @@ void RoadAlign() {
   AngleAlign = tabpt[a].x - tabpt[RingNext(a)].x;
   if (!Align_to_Road) return;
   i64 turn = i64(AngleAlign) * AlignPercent / 100;
-  for (int i = 0; i <= Nbr_Points; ++i) tabpt[i].x += i32(turn * tabpt[i].z / kStepDepth);
-  Horizon.x += i32(turn * Horizon.z / kStepDepth);
+  for (int i = 0; i <= Nbr_Points; ++i) MoveX(tabpt[i].x, turn * tabpt[i].z / kStepDepth);
+  MoveX(Horizon.x, turn * Horizon.z / kStepDepth);
   Align_to_Road = 0;
 }
 
@@ -146,13 +149,13 @@ void RoadAdvance() {
       F1_RevsFollowSpeed();
     }
     d = (vt >> 4) * MultForTime;
-    i32 turn = -(d * (VX >> 3)) / 120;
-    i32 kick = derapage * MultForTime * 3;
+    i64 turn = -(i64(d) * (VX >> 3)) / 120;
+    i64 kick = i64(derapage) * MultForTime * 3;
     for (int i = 0; i <= Nbr_Points; ++i) {
       tabpt[i].z -= d;
-      tabpt[i].x += MulDiv(turn, tabpt[i].z, 6000) + kick;
+      MoveX(tabpt[i].x, MulDiv(turn, tabpt[i].z, 6000) + kick);
     }
-    Horizon.x += MulDiv(turn, Horizon.z, 6000) + kick;
+    MoveX(Horizon.x, MulDiv(turn, Horizon.z, 6000) + kick);
   } else {
     d = (vt >> 4) * MultForTime;
     if (Playing_Mode != PLAY_PRACTICE && (RoadIndxM32 == 20 || F1_FinalLapFlag == 1)) {
@@ -165,16 +168,16 @@ void RoadAdvance() {
     }
     i32 drift = (Travers - OldTravers) / 60;
     if (drift != 0) {
-      for (int i = 0; i <= Nbr_Points; ++i) tabpt[i].x += tabpt[i].z * drift;
-      Horizon.x += Horizon.z * drift;
+      for (int i = 0; i <= Nbr_Points; ++i) MoveX(tabpt[i].x, i64(tabpt[i].z) * drift);
+      MoveX(Horizon.x, i64(Horizon.z) * drift);
     }
-    i32 steer = -((i64(mvL) * BracageEffect / 1000) * d) / 120;
-    i32 kick = derapage * MultForTime * 3;
+    i64 steer = -((i64(mvL) * BracageEffect / 1000) * d) / 120;
+    i64 kick = i64(derapage) * MultForTime * 3;
     for (int i = 0; i <= Nbr_Points; ++i) {
       tabpt[i].z -= d;
-      if (!Decole) tabpt[i].x += MulDiv(tabpt[i].z, steer, 6000) + kick;
+      if (!Decole) MoveX(tabpt[i].x, MulDiv(tabpt[i].z, steer, 6000) + kick);
     }
-    if (!Decole) Horizon.x += MulDiv(Horizon.z, steer, 6000) + kick;
+    if (!Decole) MoveX(Horizon.x, MulDiv(Horizon.z, steer, 6000) + kick);
   }
   MoveCarsBack(d);
   rltvZ += d;

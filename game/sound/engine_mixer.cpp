@@ -38,7 +38,17 @@ u32 gTableSize;
 // even address of their blocks.
 void *gWorkBlocks[kEngineWorkBuffers];
 
+const i32 kSilence = 128;  // the centre of 8-bit unsigned sound
+
 u8 SoundOn() { return F1_EngineWave.soundOn(); }
+
+bool TableOk() { return theSndTable && gTableSize >= kTableRows * kTableRowSize; }
+
+// What DBExpand0 makes of two silent bytes at crossfade volume w.
+i32 EngineSilence(i32 w) {
+  if (!TableOk()) return 0;
+  return theSndTable[w * kTableRowSize + kSilence] + theSndTable[(63 - w) * kTableRowSize + kSilence];
+}
 
 void FreeStreamBuffers() {
   for (u8 *&b : WIN_Engine.buffers) {
@@ -318,12 +328,13 @@ void DBExpand0(SndVar &v) {
   u16 *out = size ? v.work[v.workIndex % kEngineWorkBuffers] : nullptr;
   if (!out) return;
   const SndChannel &ch = v.channel[0];
-  if (!theSndTable || gTableSize < kTableRows * kTableRowSize || !v.loStart || !v.hiStart ||
-      v.loEnd <= v.loStart || v.hiEnd <= v.hiStart || ch.baseRate <= 0 || ch.currentRate <= 0) {
-    std::memset(out, 0, 2u * size);
+  i32 w = ch.mixVolume < 63 ? (ch.mixVolume > 0 ? ch.mixVolume : 0) : 63;
+  if (!TableOk() || !v.loStart || !v.hiStart || v.loEnd <= v.loStart || v.hiEnd <= v.hiStart ||
+      ch.baseRate <= 0 || ch.currentRate <= 0) {
+    u16 quiet = u16(EngineSilence(w));
+    for (u16 k = 0; k < size; ++k) out[k] = quiet;
     return;
   }
-  i32 w = ch.mixVolume < 63 ? (ch.mixVolume > 0 ? ch.mixVolume : 0) : 63;
   const u8 *a = theSndTable + w * kTableRowSize;
   const u8 *b = theSndTable + (63 - w) * kTableRowSize;
   auto value = [&]() { return u16(a[v.loStart[v.loPos]] + b[v.hiStart[v.hiPos]]); };
@@ -416,35 +427,38 @@ void DBMixer(SndVar &v, u16 i, u32 offset) {
   const u16 *work = gWorkSize ? v.work[v.workIndex % kEngineWorkBuffers] : nullptr;
   u32 count = size - offset;
   if (gWorkSize && count > gWorkSize) count = gWorkSize;
-  bool tableOk = theSndTable && gTableSize >= kTableRows * kTableRowSize;
+  bool tableOk = TableOk();
   bool skid = (Travers < 0 ? -Travers : Travers) >= F1_DecrocheSound && v.derapStart &&
               v.derapEnd > v.derapStart;
+  // Every source is added as its distance from its own silence, so that
+  // silence stays 128 whatever plays and nothing thumps when a source
+  // starts or stops.
+  i32 engineCentre = EngineSilence(Clamp(v.channel[0].mixVolume, 0, 63));
   for (u32 k = 0; k < count; ++k) {
     i32 s = 0;
     for (u16 c = 1; tableOk && c < v.channels && c < kEngineChannels; ++c) {
       const SndChannel &ch = v.channel[c];
       if (!ch.buffer) continue;
-      i32 vol = Clamp(ch.mixVolume, 0, 63);
-      s += theSndTable[vol * kTableRowSize + ch.buffer[k]];
+      const u8 *row = theSndTable + Clamp(ch.mixVolume, 0, 63) * kTableRowSize;
+      s += row[ch.buffer[k]] - row[kSilence];
     }
     if (PlaySoundStatus == 1) {
       const KX_Sound *one = PlaySoundBuffer;
       if (!one || !one->samples || CurPlaySoundIndex >= one->length) {
         PlaySoundStatus = 0;
       } else {
-        s += 2 * one->samples[CurPlaySoundIndex];
+        s += 2 * (one->samples[CurPlaySoundIndex] - kSilence);
         ++CurPlaySoundIndex;
         // The index is 16 bits: a longer sample ends at its 65536th byte.
         if (CurPlaySoundIndex >= one->length || CurPlaySoundIndex == 0) PlaySoundStatus = 0;
       }
     }
-    if (work) s += work[k];
+    if (work) s += work[k] - engineCentre;
     if (skid) {
-      s += v.derapStart[v.derapPos];
+      s += v.derapStart[v.derapPos] - kSilence;
       Advance(v.derapPos, v.derapStart, v.derapEnd);
     }
-    s >>= 2;
-    out[offset + k] = u8(s > 255 ? 255 : s);
+    out[offset + k] = u8(Clamp(kSilence + (s >> 2), 0, 255));
   }
   v.workIndex = u16((v.workIndex + 1) % kEngineWorkBuffers);
 }
@@ -456,11 +470,11 @@ void WIN_MakeBoum(KX_Sound *sound) {
   u32 length = sound && sound->samples ? sound->length : 0;
   for (u16 i = 0; i < gCount; ++i) {
     u8 *b = WIN_Engine.buffers[i];
-    // Past the crash's end the buffers carry silence.
     u32 n = from < length ? length - from : 0;
     if (n > gSize) n = gSize;
+    // Where the crash ends the engine goes on at once, not after the ring.
+    if (n < gSize) WIN_MakeEngine(i);
     if (n) std::memcpy(b, sound->samples + from, n);
-    std::memset(b + n, 0x80, gSize - n);
     from += n;
     WIN_AddBufferModule(i, 0);
   }

@@ -12,6 +12,7 @@
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "player_car.h"
+#include "race_messages.h"
 #include "race_hooks.h"
 
 KX_Sound *Boum_SND, *Boum_Midle_SND, *Boum_Small_SND, *Drpg_A_SOUND, *CONGRAT, *START1, *START2,
@@ -269,4 +270,5 @@ void F1_PlugSoundHooks() {
   h.ResetEngine = DBSndResetEngine;
   h.StopMusic = EndGameMusic;
   h.StartGameMusic = StartGameMusic;
+  F1_MessageVoice = F1_PlaySoundMessage;
 }

@@ -328,7 +328,7 @@ bool TSetupForm::FormCreate() {
   if (opened) {
     pak_ = ReadPackage(package_);
     if (pak_.status == PakStatus::kCorrupt) {
-      ShowError(wnd_, kPakCorruptMsg);
+      ShowError(wnd_, pak_.badName.empty() ? std::string(kPakCorruptMsg) : PakBadNameMessage(pak_.badName));
       return false;
     }
     if (pak_.status == PakStatus::kWrongTitle) {
@@ -416,6 +416,7 @@ bool TSetupForm::ExtractFiles(const std::string &dir) {
     ShowError(wnd_, kPakCorruptMsg);
     return false;
   }
+  RemoveTempLeftovers(dir, PakSubdirectories(pak_.entries));
   Win32PakOutput out(dir);
   HWND busy = Item(kBusySheet, IDC_LABELBUSY);
   HWND gauge = Item(kBusySheet, IDC_GAUGE);
@@ -543,6 +544,7 @@ void TSetupForm::UninstallBtnClick() {
   std::string full = FullPath(ui::GetText(Item(kInstallSheet, IDC_EDITINSTALLDIR)));
   if (!full.empty()) {
     std::string dir = WithBackslash(full);
+    RemoveTempLeftovers(dir, PakSubdirectories(pak_.entries));
     std::vector<std::string> names = {"Pegqust.exe", "Pegqust.hlp"};
     std::set<std::string> subdirs;
     for (const PakEntry &e : pak_.entries) {

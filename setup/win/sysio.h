@@ -16,7 +16,13 @@ bool DirectoryExists(const std::string &path);
 bool FileExists(const std::string &path);
 // Creates every missing level of a full directory path; false with the level
 // that failed and the system's error text.
-bool CreateDirectoryLevels(const std::string &fullPath, std::string &error);
+// Adds the levels it created to `created`, when given.
+bool CreateDirectoryLevels(const std::string &fullPath, std::string &error,
+                           std::vector<std::string> *created = nullptr);
+// Deletes the temporary files of the installer (PakIsTempName) that a killed
+// run left in a directory (full path with a final backslash) and in its
+// subdirectories named relative to it.
+void RemoveTempLeftovers(const std::string &dir, const std::vector<std::string> &subdirs);
 // The directory of this program, with a final backslash.
 std::string ProgramDirectory();
 
@@ -42,10 +48,14 @@ class Win32PakOutput : public PakOutput {
   void Write(const void *data, size_t n) override;
   void Commit(uint32_t dosTime) override;
   void Abort() noexcept override;
+  void Undo() noexcept override;
 
  private:
   std::string dir_, target_, temp_;
+  bool newTarget_ = false;
   HANDLE h_ = INVALID_HANDLE_VALUE;
+  // What this output created, in order: files and directories.
+  std::vector<std::string> createdFiles_, createdDirs_;
 };
 
 // Registry short strings (REG_BINARY: a length byte and the characters).

@@ -33,15 +33,35 @@ bool FileExists(const std::string &path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CreateDirectoryLevels(const std::string &fullPath, std::string &error) {
+bool CreateDirectoryLevels(const std::string &fullPath, std::string &error,
+                           std::vector<std::string> *created) {
   for (const std::string &level : DirectoryLevels(fullPath)) {
     if (DirectoryExists(level)) continue;
-    if (!CreateDirectoryA(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (CreateDirectoryA(level.c_str(), nullptr)) {
+      if (created) created->push_back(level);
+    } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
       error = "Cannot create directory " + level + ": " + SystemErrorText(GetLastError());
       return false;
     }
   }
   return true;
+}
+
+void RemoveTempLeftovers(const std::string &dir, const std::vector<std::string> &subdirs) {
+  std::vector<std::string> dirs = {dir};
+  for (const std::string &s : subdirs) dirs.push_back(dir + s + "\\");
+  for (const std::string &d : dirs) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((d + "~pq*.tmp").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    std::vector<std::string> names;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && PakIsTempName(found.cFileName))
+        names.push_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    for (const std::string &n : names) DeleteFileA((d + n).c_str());
+  }
 }
 
 std::string ProgramDirectory() {
@@ -110,18 +130,21 @@ void Win32PakOutput::Begin(const std::string &name) {
   target_ = dir_ + BackslashPath(name);
   std::string parent = target_.substr(0, target_.find_last_of('\\'));
   std::string error;
-  if (!CreateDirectoryLevels(parent, error)) throw PakError(error);
-  char temp[MAX_PATH];
-  if (GetTempFileNameA(parent.c_str(), "pq", 0, temp) == 0)
-    throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(GetLastError()));
-  temp_ = temp;
-  h_ = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                   nullptr);
-  if (h_ == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    Abort();
-    throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(code));
+  if (!CreateDirectoryLevels(parent, error, &createdDirs_)) throw PakError(error);
+  newTarget_ = GetFileAttributesA(target_.c_str()) == INVALID_FILE_ATTRIBUTES;
+  // A name of our own pattern that nobody holds yet.
+  static uint32_t counter = GetTickCount() ^ (GetCurrentProcessId() << 8);
+  DWORD code = ERROR_FILE_EXISTS;
+  for (int tries = 0; tries < 64 && code == ERROR_FILE_EXISTS; ++tries) {
+    std::string temp = parent + "\\" + PakTempName(counter++);
+    h_ = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h_ != INVALID_HANDLE_VALUE) {
+      temp_ = temp;
+      return;
+    }
+    code = GetLastError();
   }
+  throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(code));
 }
 
 void Win32PakOutput::Write(const void *data, size_t n) {
@@ -147,6 +170,7 @@ void Win32PakOutput::Commit(uint32_t dosTime) {
   if (!MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
     throw PakError("Cannot replace file " + target_ + ": " + SystemErrorText(GetLastError()));
   temp_.clear();
+  if (newTarget_) createdFiles_.push_back(target_);
 }
 
 void Win32PakOutput::Abort() noexcept {
@@ -154,6 +178,15 @@ void Win32PakOutput::Abort() noexcept {
   h_ = INVALID_HANDLE_VALUE;
   if (!temp_.empty()) DeleteFileA(temp_.c_str());
   temp_.clear();
+}
+
+void Win32PakOutput::Undo() noexcept {
+  Abort();
+  for (const std::string &f : createdFiles_) DeleteFileA(f.c_str());
+  // deepest first; a directory that holds something else stays
+  for (auto it = createdDirs_.rbegin(); it != createdDirs_.rend(); ++it) RemoveDirectoryA(it->c_str());
+  createdFiles_.clear();
+  createdDirs_.clear();
 }
 
 // --- registry ---------------------------------------------------------------------

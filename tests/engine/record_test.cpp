@@ -163,3 +163,25 @@ TEST_F(Record, EmptyRecordingReplaysZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recording from elsewhere may hold any word where a random number was drawn.
+TEST_F(Record, ReplayedRandomStaysInRange) {
+  struct Case {
+    u16 recorded, n, expected;
+  } const kCases[] = {
+      {3, 5, 3}, {5, 5, 5}, {6, 5, 5}, {0xFFFF, 5, 5}, {9, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF},
+  };
+  u8 block[2 + 2 * (sizeof kCases / sizeof kCases[0])] = {0, 1};
+  size_t at = 2;
+  for (const Case &c : kCases) {
+    block[at++] = u8(c.recorded);
+    block[at++] = u8(c.recorded >> 8);
+  }
+  KX_PlayPtrEvent(block, sizeof block);
+  for (const Case &c : kCases) EXPECT_EQ(c.expected, KX_Random(c.n)) << c.recorded << " for " << c.n;
+  KX_StopPlaying();
+}
+
+}  // namespace

@@ -130,8 +130,9 @@ TEST_F(WorldTest, BlitShowsThePaletteColoursAndRebuildsTablesOncePerChange) {
   mem->pixels[1] = 11;  // colour 2 after the shift
   KX_BitMove(mem, KX_Screen_Var, 0, 0, 3, 0, 0, 0, 1);
   EXPECT_TRUE(Shows(1, 0, 0, 252, 0));
-  // Where the source is 0 the back bitmap's own pixel (black) shows.
-  EXPECT_TRUE(Shows(0, 0, 0, 0, 0));
+  // Where the source is 0 the back bitmap's own pixel shows: the back bitmap
+  // keeps what the screen showed there (the picture's blue), as for repaints.
+  EXPECT_TRUE(Shows(0, 0, 0, 0, 252));
   KX_FreeBmap(mem);
   KX_FreeBmap(pic);
   KX_FreePalette(p);

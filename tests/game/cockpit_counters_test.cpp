@@ -308,6 +308,30 @@ TEST_F(CockpitDraw, PluggedHooksDrawTheRaceNumbers) {
   EXPECT_EQ(kTopDigit + 1, Screen(100, 2));
 }
 
+// The arcade clock at 342 shown one value after another, as the race does:
+// each value covers the clock's three cells, so no digit of a longer former
+// value stays behind.
+TEST_F(CockpitDraw, RaceClockCoversItsThreeCells) {
+  F1_PlugCockpitHooks();
+  struct Step {
+    i32 seconds;
+    const char *cells;  // 330, 342, 354: digit or _ for blank
+  } steps[] = {
+      {100, "100"}, {99, "99_"}, {95, "95_"}, {9, "9__"}, {0, "0__"},
+      {12, "12_"},  {105, "105"},  // a time extension takes it past 100 again
+      {98, "98_"},
+  };
+  for (const Step &s : steps) {
+    F1_RaceHooks.DrawNumber(s.seconds, 342);
+    std::string shown;
+    for (int x : {330, 342, 354}) {
+      const u8 c = Screen(x + 5, 10);
+      shown += c == kBlank ? '_' : c >= kTopDigit && c < kTopDigit + 10 ? char('0' + c - kTopDigit) : '?';
+    }
+    EXPECT_EQ(s.cells, shown) << s.seconds;
+  }
+}
+
 int &Mounts() {
   static int n;
   return n;

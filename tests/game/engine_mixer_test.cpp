@@ -30,14 +30,15 @@ const u16 kSize = 16;
 const u16 kCount = 4;
 
 // Row 63 gives the value itself, every other row 0: at full volume a work
-// value is the MOTORLO byte, and the mixed byte a quarter of it.
+// value is the MOTORLO byte; the mix adds its distance from 128 divided by
+// four to the centre 128.
 std::vector<u8> PlainTable() {
   std::vector<u8> t(kTableRows * kTableRowSize, 0);
   for (u32 s = 0; s < kTableRowSize; ++s) t[63 * kTableRowSize + s] = u8(s);
   return t;
 }
 
-// MOTORLO bytes 0, 4, 8, ...: the mixed output reads back 0, 1, 2, ...
+// MOTORLO bytes 0, 4, 8, ...: the mixed output reads back 96, 97, 98, ...
 std::vector<u8> Quads(size_t n) {
   std::vector<u8> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = u8(4 * i);
@@ -63,7 +64,7 @@ class Mixer : public gametest::DataRoot {
     soundtest::PutFile(root_, "SOUND.TAB", PlainTable());
     soundtest::PutSample(root_, "MOTORLO", Quads(64));
     soundtest::PutSample(root_, "MOTORHI", std::vector<u8>(64, 200));
-    soundtest::PutSample(root_, "DERAP2", {40, 80, 120});
+    soundtest::PutSample(root_, "DERAP2", {168, 208, 248});
     KX_SetDirectory("SOUND");
   }
   void TearDown() override {
@@ -86,6 +87,12 @@ class Mixer : public gametest::DataRoot {
     return std::vector<u8>(WIN_Engine.buffers[i], WIN_Engine.buffers[i] + kSize);
   }
   static std::vector<u8> Seq(std::initializer_list<int> v) { return std::vector<u8>(v.begin(), v.end()); }
+  // Mixed bytes of the Quads engine: n at the quarter scale is 96 + n.
+  static std::vector<u8> Mixed(std::initializer_list<int> v) {
+    std::vector<u8> out;
+    for (int x : v) out.push_back(u8(96 + x));
+    return out;
+  }
   FakeWave wave_;
 };
 
@@ -244,12 +251,12 @@ TEST_F(Mixer, ResamplerStepsByBaseOverCurrentRate) {
     i32 rate;
     std::vector<u8> first, second;  // two buffers in a row
   } cases[] = {
-      {64, Seq({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
-       Seq({16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31})},
-      {32, Seq({2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32}),
-       Seq({34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 0})},
-      {128, Seq({0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}),
-       Seq({8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15})},
+      {64, Mixed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
+       Mixed({16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31})},
+      {32, Mixed({2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32}),
+       Mixed({34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 0})},
+      {128, Mixed({0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}),
+       Mixed({8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15})},
   };
   for (const Case &c : cases) {
     DBSndResetEngine();
@@ -260,36 +267,83 @@ TEST_F(Mixer, ResamplerStepsByBaseOverCurrentRate) {
 }
 
 TEST_F(Mixer, CrossfadeTakesRowsWAndSixtyThreeMinusW) {
-  // A table whose rows add a marker per volume: row v gives v for any value.
+  // A table whose rows add a marker per volume: row v gives 4v for any value
+  // but the silent 128, which gives 0.
   std::vector<u8> t(kTableRows * kTableRowSize);
-  for (u32 v = 0; v < kTableRows; ++v) std::memset(&t[v * kTableRowSize], int(v * 4), kTableRowSize);
+  for (u32 v = 0; v < kTableRows; ++v) {
+    std::memset(&t[v * kTableRowSize], int(v * 4), kTableRowSize);
+    t[v * kTableRowSize + 128] = 0;
+  }
   soundtest::PutFile(root_, "SOUND.TAB", t);
   Start();
   for (i32 w : {0, 20, 63, 90, -4}) {
     DBSndResetEngine();
     EngineChannel0.volume[0] = EngineChannel0.volume[1] = w;
     i32 c = w < 0 ? 0 : w > 63 ? 63 : w;
-    // (4c + 4(63 - c)) / 4 for every volume: both rows are always added.
-    EXPECT_EQ(std::vector<u8>(kSize, 63), Make()) << w;
+    // 128 + (4c + 4(63 - c)) / 4 for every volume: both rows are always added.
+    EXPECT_EQ(std::vector<u8>(kSize, 128 + 63), Make()) << w;
     EXPECT_EQ(c, EngineChannel0.volume[1]) << "mix volume held to 0..63";
   }
+}
+
+// Silence is 128 whatever plays: every source is added as its distance
+// from its own silence, at any crossfade, so nothing thumps when an effect,
+// a voice or the skid starts or stops.
+TEST_F(Mixer, SilentSourcesMixToSilenceAtEveryCrossfade) {
+  std::vector<u8> t(kTableRows * kTableRowSize);
+  for (u32 v = 0; v < kTableRows; ++v)
+    for (u32 x = 0; x < kTableRowSize; ++x) t[v * kTableRowSize + x] = u8((x * v + 31) / 63);
+  soundtest::PutFile(root_, "SOUND.TAB", t);
+  soundtest::PutSample(root_, "MOTORLO", std::vector<u8>(64, 128));
+  soundtest::PutSample(root_, "MOTORHI", std::vector<u8>(64, 128));
+  soundtest::PutSample(root_, "DERAP2", std::vector<u8>(8, 128));
+  Start();
+  u8 quiet[40];
+  std::memset(quiet, 128, sizeof quiet);
+  KX_Sound shot{11000, sizeof quiet, 0, quiet};
+  for (i32 w : {63, 40, 21, 0}) {
+    for (int sources = 0; sources < 3; ++sources) {
+      DBSndResetEngine();
+      EngineChannel0.volume[0] = EngineChannel0.volume[1] = w;
+      PlaySoundBuffer = &shot;
+      CurPlaySoundIndex = 0;
+      PlaySoundStatus = sources >= 1 ? 1 : 0;
+      Travers = sources >= 2 ? 300 : 0;
+      EXPECT_EQ(std::vector<u8>(kSize, 128), Make()) << "volume " << w << ", sources " << sources;
+    }
+  }
+  // Full swings of all three stay inside the byte: 128 + (127 + 254 + 127) / 4.
+  soundtest::PutSample(root_, "MOTORLO", std::vector<u8>(64, 255));
+  soundtest::PutSample(root_, "MOTORHI", std::vector<u8>(64, 255));
+  soundtest::PutSample(root_, "DERAP2", std::vector<u8>(8, 255));
+  DBSndEndEngine();
+  Start();
+  u8 loud[40];
+  std::memset(loud, 255, sizeof loud);
+  KX_Sound top{11000, sizeof loud, 0, loud};
+  PlaySoundBuffer = &top;
+  CurPlaySoundIndex = 0;
+  PlaySoundStatus = 1;
+  Travers = 300;
+  EXPECT_EQ(std::vector<u8>(kSize, 255), Make());
 }
 
 TEST_F(Mixer, OneShotAddsTwiceItsBytesUntilItsEnd) {
   Start();
   Pitch(64);
   KX_Sound shot{11000, 3, 0, nullptr};
-  u8 bytes[3] = {8, 16, 24};
+  // 128 + 8, 16, 24: twice the distance from 128 is added.
+  u8 bytes[3] = {136, 144, 152};
   shot.samples = bytes;
   PlaySoundBuffer = &shot;
   CurPlaySoundIndex = 0;
   PlaySoundStatus = 1;
-  std::vector<u8> want = Seq({4, 9, 14, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  std::vector<u8> want = Mixed({4, 9, 14, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
   EXPECT_EQ(want, Make());
   EXPECT_EQ(0, PlaySoundStatus);
   // A new one-shot starts from its own first byte, whatever played before.
   u8 other[20];
-  std::memset(other, 2, sizeof other);
+  std::memset(other, 130, sizeof other);
   KX_Sound second{11000, 20, 0, other};
   PlaySoundBuffer = &shot;
   CurPlaySoundIndex = 2;
@@ -297,7 +351,7 @@ TEST_F(Mixer, OneShotAddsTwiceItsBytesUntilItsEnd) {
   PlaySoundBuffer = &second;
   CurPlaySoundIndex = 0;
   std::vector<u8> out = Make();
-  EXPECT_EQ(17, out[0]);  // (64 + 4) / 4
+  EXPECT_EQ(96 + 17, out[0]);  // (64 + 4) / 4 on the engine's quarter
   EXPECT_EQ(1, PlaySoundStatus);
   EXPECT_EQ(16, CurPlaySoundIndex);
 }
@@ -306,15 +360,15 @@ TEST_F(Mixer, SkidIsMixedWhileTheSlideReachesItsThresholdAndResumes) {
   Start();
   Pitch(64);
   Travers = -99;
-  EXPECT_EQ(Seq({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), Make());
+  EXPECT_EQ(Mixed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), Make());
   Travers = -100;
-  // DERAP2 40, 80, 120 added, wrapping: +10, +20, +30 after the shift.
-  EXPECT_EQ(Seq({26, 37, 48, 29, 40, 51, 32, 43, 54, 35, 46, 57, 38, 49, 60, 41}), Make());
+  // DERAP2 128 + 40, 80, 120 added, wrapping: +10, +20, +30 after the shift.
+  EXPECT_EQ(Mixed({26, 37, 48, 29, 40, 51, 32, 43, 54, 35, 46, 57, 38, 49, 60, 41}), Make());
   Travers = 0;
   Make();
   Travers = 300;
   std::vector<u8> out = Make();
-  EXPECT_EQ(48 + 20, out[0]) << "the skid goes on from where it stopped";
+  EXPECT_EQ(96 + 48 + 20, out[0]) << "the skid goes on from where it stopped";
 }
 
 TEST_F(Mixer, CrashTakesTheStreamOverThenTheEngineComesBack) {
@@ -330,20 +384,29 @@ TEST_F(Mixer, CrashTakesTheStreamOverThenTheEngineComesBack) {
   EXPECT_EQ((std::vector<u16>{0, 1, 2, 3}), wave_.written);
   EXPECT_EQ(std::vector<u8>(crash.begin(), crash.begin() + kSize), wave_.writtenData[0]);
   EXPECT_EQ(std::vector<u8>(crash.begin() + kSize, crash.begin() + 2 * kSize), wave_.writtenData[1]);
-  std::vector<u8> tail(kSize, 0x80);
-  std::copy(crash.begin() + 2 * kSize, crash.end(), tail.begin());
-  EXPECT_EQ(tail, wave_.writtenData[2]);
-  EXPECT_EQ(std::vector<u8>(kSize, 0x80), wave_.writtenData[3]);
+  // Where the crash ends the engine goes on at once: its ramp 96 + n, not
+  // a stretch of silence until the ring comes round.
+  const std::vector<u8> &cut = wave_.writtenData[2];
+  EXPECT_EQ(std::vector<u8>(crash.begin() + 2 * kSize, crash.end()),
+            std::vector<u8>(cut.begin(), cut.begin() + 5));
+  std::vector<u8> engine(cut.begin() + 5, cut.end());
+  engine.insert(engine.end(), wave_.writtenData[3].begin(), wave_.writtenData[3].end());
+  for (size_t k = 0; k + 1 < engine.size(); ++k) {
+    EXPECT_GE(engine[k], 96) << k;
+    EXPECT_LE(engine[k], 96 + 63) << k;
+    EXPECT_EQ((engine[k] - 96 + 1) % 64, engine[k + 1] - 96) << k;
+  }
   EXPECT_EQ(ENGINE_OPEN | ENGINE_PLAYING, WIN_Engine.flags);
   WIN_ModuleEvent(kWomDone, 0);
-  EXPECT_LT(wave_.writtenData.back()[0], 64) << "a returned buffer carries the engine again";
+  const std::vector<u8> &back = wave_.writtenData.back();
+  EXPECT_EQ((back[0] - 96 + 1) % 64, back[1] - 96) << "a returned buffer carries the engine again";
 }
 
 TEST_F(Mixer, MissingSamplesAndTableMixSilence) {
   gametest::fs::remove(root_ / "SOUND" / "SOUND.TAB");
   gametest::fs::remove(root_ / "SOUND" / "MOTORLO.SND");
   Start();
-  EXPECT_EQ(std::vector<u8>(kSize, 0), Make());
+  EXPECT_EQ(std::vector<u8>(kSize, 128), Make()) << "silence is 128";
 }
 
 TEST_F(Mixer, BufferSettingsComeFromTheEngineSection) {

@@ -162,6 +162,31 @@ TEST(GameFormats, RoadImageChecksCountAgainstLength) {
   }
 }
 
+// The ranges the road arithmetic carries; steps past n + 4 are never read.
+TEST(GameFormats, RoadImageChecksStepValues) {
+  CircuitRoad road;
+  memset(&road, 0, sizeof(road));
+  road.stepCount = 100;
+  ASSERT_TRUE(F1_RoadImageValid(&road, sizeof road));
+  struct Case { int word; i16 value; bool ok; } const cases[] = {
+      {0, 127, true},   {0, -127, true},   {0, 128, false},  {0, -32768, false},
+      {1, 127, true},   {1, -128, false},  {2, 399, true},   {2, 400, false},
+      {2, -1, false},   {3, 399, true},    {3, -7, false},   {4, 1000, true},
+      {4, 1001, false}, {4, -1, false},    {5, -5000, true}, {5, -5001, false},
+      {5, 16000, true}, {5, 16001, false},
+  };
+  for (const Case &c : cases) {
+    for (int step : {0, 50, 104}) {
+      CircuitRoad bad = road;
+      reinterpret_cast<i16 *>(&bad.steps[step])[c.word] = c.value;
+      EXPECT_EQ(c.ok, F1_RoadImageValid(&bad, sizeof bad)) << c.word << " = " << c.value << " at " << step;
+    }
+    CircuitRoad beyond = road;
+    reinterpret_cast<i16 *>(&beyond.steps[105])[c.word] = c.value;
+    EXPECT_TRUE(F1_RoadImageValid(&beyond, sizeof beyond));
+  }
+}
+
 TEST(GameFormats, FactoryRecord) {
   CircParamBlock b;
   Scramble(&b, 9);

@@ -289,6 +289,33 @@ TEST_F(LoadersDeathTest, MissingOrBadCircuitEndsTheGame) {
   EXPECT_EXIT(MountCircDATA(131), ::testing::ExitedWithCode(1), "");
 }
 
+// Damaged steps end the game with the file's name, before any road is built.
+TEST_F(LoadersDeathTest, CircuitStepsOutOfRangeEndTheGame) {
+  KX_Flags_Var &= ~u32(FL_ERROR);  // the error report names the file
+  Write("TRJT133", PathImage(10));
+  struct Case { int word, step; i16 value; } const kCases[] = {
+      {0, 50, 32767}, {0, 50, -128}, {1, 3, 128}, {2, 0, 400}, {3, 104, -1},
+      {4, 7, 1001}, {5, 9, -5001}, {5, 9, 16001},
+  };
+  for (const Case &c : kCases) {
+    std::vector<u8> image = RoadImage(100);
+    size_t at = 4 + 12 * size_t(c.step) + 2 * size_t(c.word);
+    image[at] = u8(u16(c.value) >> 8);
+    image[at + 1] = u8(c.value);
+    Write("ROAD133", image);
+    EXPECT_EXIT(MountCircDATA(133), ::testing::ExitedWithCode(1), "ROAD133")
+        << "word " << c.word << " of step " << c.step << " = " << c.value;
+  }
+  // Every curvature at its largest 16-bit value.
+  std::vector<u8> image = RoadImage(100);
+  for (int k = 0; k < kRoadSteps; ++k) {
+    image[4 + 12 * k] = 0x7F;
+    image[5 + 12 * k] = 0xFF;
+  }
+  Write("ROAD133", image);
+  EXPECT_EXIT(MountCircDATA(133), ::testing::ExitedWithCode(1), "ROAD133");
+}
+
 TEST_F(LoadersDeathTest, MissingRacingLinesEndTheGame) {
   KX_Flags_Var |= FL_ERROR;
   Write("ROAD132", RoadImage(100));

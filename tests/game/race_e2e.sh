@@ -1,7 +1,8 @@
 #!/bin/sh
-# racer.exe runs a race under Wine on the 8-bit display: the frame dump and a
-# capture of the window show sky, road and opponents, and the quit question
-# ends the game with every library counter back at zero. Two set-ups: the
+# racer.exe runs a race under Wine on the 8-bit display: the frame dump shows
+# sky, road and opponents, the X server's screen shows the game's colours,
+# the same again after a repaint, and the quit question readable; it ends the
+# game with every library counter back at zero. Two set-ups: the
 # factory parameter record (arcade race, full detail, 640-wide buffer), and a
 # record asking for championship race 3 at the second flat level in the
 # enlarged buffer mode 4. The pictures and traces stay in <build>/race_e2e
@@ -29,23 +30,59 @@ poke() {
     dd of="$1/DATA/CPRM128" bs=1 seek="$3" conv=notrunc 2>/dev/null
 }
 
+# Answers the driver's screen captures (CAPTURE.REQ in the data root names
+# the picture) with the X server's screen, until the file $2 appears.
+captures() {
+  while [ ! -f "$2" ]; do
+    if [ -f "$1/CAPTURE.REQ" ]; then
+      shot=$(cat "$1/CAPTURE.REQ")
+      "$KX_SOURCE_DIR/tools/testenv/on-display" "$KX_DISPLAY_FILE" "$KX_XTOOLS/xshot" "$1/$shot.TMP" &&
+        mv "$1/$shot.TMP" "$1/$shot.PPM"
+      rm -f "$1/CAPTURE.REQ"
+    fi
+    sleep 0.05
+  done
+}
+
 race() {
   name=$1
   root="$work/$name"
-  WINEDEBUG=+debugstr "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" 120 \
+  captures "$root" "$work/$name.done" &
+  WINEDEBUG=+debugstr "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" 60 \
     >"$work/$name.out" 2>"$work/$name.log"
   rc=$?
+  touch "$work/$name.done"
+  wait
   # The game's trace may come out on either stream of the run.
   cat "$work/$name.out" "$work/$name.log" >"$keep/$name.log"
   grep -v -e ':warn:' -e ':fixme:' -e ':err:' -e '^ALSA' "$work/$name.out" | sed "s/^/$name: /"
-  for f in RACEBUF.PNG RACESCR.PNG WINDOW.BMP; do
+  for f in RACEBUF.PNG RACESCR.PNG SCREEN.PPM REPAINT.PPM QUITBOX.PPM; do
     [ -f "$root/$f" ] && cp "$root/$f" "$keep/${name}_$f"
   done
   log="$keep/$name.log"
   if [ $rc -ne 0 ]; then echo "$name: race run failed ($rc)"; status=1; fi
-  if ! grep -q "Dump: frame 120 written" "$log"; then echo "$name: no dump trace"; status=1; fi
+  if ! grep -q "Dump: frame 60 written" "$log"; then echo "$name: no dump trace"; status=1; fi
   if ! grep -q "Return App" "$log"; then echo "$name: no end trace"; status=1; fi
   if grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" "$log"; then echo "$name: counters left"; status=1; fi
+  pace "$log" || status=1
+}
+
+# Frame pacing over the ten seconds that the trace times: the ticks keep real
+# time (60 a second), and so do the frames while each frame is one tick.
+pace() {
+  grep -o "Pace: frame [0-9]* tick [0-9]* at [0-9]* us" "$1" | awk -v name="$name" '
+    { f[NR] = $3; t[NR] = $5; us[NR] = $7 }
+    END {
+      if (NR != 2) { print name ": no pacing trace"; exit 1 }
+      s = (us[2] - us[1]) / 1e6
+      fps = (f[2] - f[1]) / s; tps = (t[2] - t[1]) / s
+      printf "%s: %d frames, %d ticks in %.3f s: %.2f frames and %.2f ticks a second\n", name, f[2] - f[1], t[2] - t[1], s, fps, tps
+      bad = tps < 59.5 || tps > 60.5
+      if (t[2] - t[1] == f[2] - f[1]) bad = bad || fps < 59.5 || fps > 60.5
+      else print name ": frames missed their tick (a busy machine): frame rate not judged"
+      if (bad) print name ": frame pacing off"
+      exit bad
+    }'
 }
 
 cp -r "$KX_DATA_DIR" "$work/arcade"

@@ -1,9 +1,9 @@
 // Drives a race of racer.exe under Wine and looks at it: asks for the frame
 // dump, checks the dumped render buffer by its palette indexes (sky on top,
-// road at the bottom, opponents on it) and a capture of the window (a live
-// race picture in its place), then closes the game through its quit
-// question. The display's own colour mapping decides the captured colours,
-// so the window is checked by its structure, not by palette values.
+// road at the bottom, opponents on it), then the screen as the X server
+// shows it against the dumps' colours (sky, grass, road, top bar, cockpit),
+// the same screen after a window has covered the game, and the quit
+// question's box, text and buttons on the screen before it is answered.
 // Usage: race_e2e_driver <racer.exe> <data root> <frame>
 // Exit status 0 when everything matched; the reasons otherwise on stdout.
 #include <windows.h>
@@ -129,126 +129,314 @@ void CheckDump(const Picture &b) {
   if (all.kind[CAR] < 200) Fail("no opponents in the picture: " + std::to_string(all.kind[CAR]));
 }
 
-// The window's client area as 32-bit pixels, top row first.
-bool Capture(HWND w, int *cw, int *ch, std::vector<unsigned> *px) {
-  RECT r;
-  if (!GetClientRect(w, &r) || r.right < 1 || r.bottom < 1) return false;
-  *cw = r.right;
-  *ch = r.bottom;
-  HDC wdc = GetDC(w);
-  if (!wdc) return false;
-  HDC mdc = CreateCompatibleDC(wdc);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = *cw;
-  bi.bmiHeader.biHeight = -*ch;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void *bits = nullptr;
-  HBITMAP bmp = mdc ? CreateDIBSection(mdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  bool ok = false;
-  if (bmp && bits) {
-    HGDIOBJ old = SelectObject(mdc, bmp);
-    ok = BitBlt(mdc, 0, 0, *cw, *ch, wdc, 0, 0, SRCCOPY) != 0;
-    GdiFlush();
-    const unsigned *p = static_cast<const unsigned *>(bits);
-    px->assign(p, p + size_t(*cw) * *ch);
-    SelectObject(mdc, old);
+// ---- the screen as the X server shows it ----
+// The test script captures the X screen when asked: the driver writes the
+// picture's name to CAPTURE.REQ in the data root, the script answers with
+// <name>.PPM (a 24-bit picture of the whole screen, through the colormap
+// installed on the 8-bit display).
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  unsigned At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFF000000u;
+    const unsigned char *p = &rgb[(size_t(y) * width + x) * 3];
+    return unsigned(p[0]) << 16 | p[1] << 8 | p[2];
   }
-  if (bmp) DeleteObject(bmp);
-  if (mdc) DeleteDC(mdc);
-  ReleaseDC(w, wdc);
+};
+
+bool ReadPpm(const std::string &path, Shot *s) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  int w = 0, h = 0, max = 0;
+  bool ok = fscanf(f, "P6 %d %d %d", &w, &h, &max) == 3 && max == 255 && w > 0 && h > 0 &&
+            w <= 8192 && h <= 8192 && fgetc(f) != EOF;
+  if (ok) {
+    s->width = w;
+    s->height = h;
+    s->rgb.resize(size_t(w) * h * 3);
+    ok = fread(s->rgb.data(), 1, s->rgb.size(), f) == s->rgb.size();
+  }
+  fclose(f);
   return ok;
 }
 
-// A 24-bit BMP of the capture, for people to look at.
-void SaveBmp(const std::string &path, int w, int h, const std::vector<unsigned> &px) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return;
-  int stride = (w * 3 + 3) & ~3;
-  unsigned size = 54u + unsigned(stride) * h;
-  unsigned char head[54] = {'B', 'M'};
-  auto put32 = [&](int at, unsigned v) {
-    for (int i = 0; i < 4; ++i) head[at + i] = (unsigned char)(v >> (8 * i));
-  };
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, unsigned(w));
-  put32(22, unsigned(h));
-  head[26] = 1;
-  head[28] = 24;
-  fwrite(head, 1, 54, f);
-  std::vector<unsigned char> row(size_t(stride), 0);
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      unsigned v = px[size_t(y) * w + x];
-      row[size_t(3 * x)] = (unsigned char)v;
-      row[size_t(3 * x + 1)] = (unsigned char)(v >> 8);
-      row[size_t(3 * x + 2)] = (unsigned char)(v >> 16);
-    }
-    fwrite(row.data(), 1, row.size(), f);
-  }
+bool CaptureScreen(const std::string &root, const std::string &name, Shot *s) {
+  const std::string req = root + "\\CAPTURE.REQ", tmp = root + "\\CAPTURE.TMP",
+                    out = root + "\\" + name + ".PPM";
+  DeleteFileA(out.c_str());
+  FILE *f = fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  fputs(name.c_str(), f);
   fclose(f);
+  if (!MoveFileExA(tmp.c_str(), req.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+  // The script removes the request once the picture is whole.
+  for (int i = 0; i < 300; ++i) {
+    if (GetFileAttributesA(req.c_str()) == INVALID_FILE_ATTRIBUTES)
+      return ReadPpm(out, s);
+    Sleep(50);
+  }
+  return false;
 }
 
-// The window's picture, wherever the display's palette puts its colours: the
-// race area (client rows from 25, or 28 when enlarged) holds a varied
-// picture whose top rows (sky) and bottom centre (road) show different
-// colours, it changes while the race runs, and the client beside the 640
-// columns of the picture stays black.
-void CheckWindow(HWND w, int bufferWidth, int bufferHeight, const std::string &root) {
-  int cw = 0, ch = 0, cw2 = 0, ch2 = 0;
-  std::vector<unsigned> px, later;
-  if (!Capture(w, &cw, &ch, &px)) return Fail("no capture of the window");
-  Sleep(300);
-  if (!Capture(w, &cw2, &ch2, &later) || cw2 != cw || ch2 != ch) return Fail("no second capture");
-  SaveBmp(root + "\\WINDOW.BMP", cw, ch, px);
-  const bool enlarged = bufferWidth == 320;
-  const int top = enlarged ? 28 : 25;
-  const int rows = enlarged ? 393 : bufferHeight;
-  if (cw < 640 || ch < top + rows) return Fail("window too small");
-  auto at = [&](const std::vector<unsigned> &p, int x, int y) { return p[size_t(y) * cw + x] & 0xFFFFFF; };
-  auto dominant = [&](int x1, int y1, int x2, int y2, long *share) {
-    std::vector<std::pair<unsigned, long>> seen;
-    long total = 0;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x, ++total) {
-        unsigned v = at(px, x, y);
-        size_t i = 0;
-        while (i < seen.size() && seen[i].first != v) ++i;
-        if (i == seen.size()) seen.push_back({v, 0});
-        ++seen[i].second;
-      }
-    size_t best = 0;
-    for (size_t i = 1; i < seen.size(); ++i)
-      if (seen[i].second > seen[best].second) best = i;
-    *share = seen.empty() ? 0 : seen[best].second * 100 / total;
-    return seen.empty() ? 0u : seen[best].first;
-  };
-  long skyShare = 0, roadShare = 0;
-  unsigned sky = dominant(0, top, 639, top + rows / 12, &skyShare);
-  unsigned road = dominant(280, top + rows * 7 / 8, 359, top + rows - 1, &roadShare);
-  std::vector<unsigned> colours;
-  long changed = 0, picture = 0;
-  for (int y = top; y < top + rows; ++y)
-    for (int x = 0; x < 640; ++x, ++picture) {
-      unsigned v = at(px, x, y);
-      if (colours.size() < 64 && std::find(colours.begin(), colours.end(), v) == colours.end())
-        colours.push_back(v);
-      changed += v != at(later, x, y);
+bool Near(unsigned a, unsigned b, int tolerance) {
+  for (int sh = 0; sh <= 16; sh += 8) {
+    int d = int((a >> sh) & 255) - int((b >> sh) & 255);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+unsigned PaletteRgb(const Picture &p, int index) {
+  return unsigned(p.palette[3 * index]) << 16 | p.palette[3 * index + 1] << 8 | p.palette[3 * index + 2];
+}
+
+// Screen colours of the game's colour groups, from the dumped world palette
+// (game colour c is palette entry c + 9).
+enum Group { SKY_COLOURS, GRASS_COLOURS, ROAD_COLOURS, COCKPIT_COLOURS, GROUPS };
+struct Colours {
+  std::vector<unsigned> group[GROUPS];
+  explicit Colours(const Picture &pal) {
+    for (int c = 1; c < 246; ++c) {
+      int g = (c >= 80 && c <= 95) || c == 106 || c == 112 || c == 222 ? SKY_COLOURS
+              : (c >= 48 && c <= 63) || (c >= 96 && c <= 111)     ? GRASS_COLOURS
+              : c >= 32 && c <= 47                                 ? ROAD_COLOURS
+              : c >= 64 && c <= 79                                 ? COCKPIT_COLOURS
+                                                                   : -1;
+      if (g >= 0) group[g].push_back(PaletteRgb(pal, c + kEntryOffset));
     }
-  long lit = 0;
-  for (int y = top; y < top + rows; ++y)
-    for (int x = 660; x < cw; ++x) lit += at(px, x, y) != 0;
-  printf("window %dx%d: sky %06x (%ld%%), road %06x (%ld%%), %zu colours, %ld of %ld changed\n", cw,
-         ch, sky, skyShare, road, roadShare, colours.size(), changed, picture);
-  if (colours.size() < 8) Fail("no race picture in the window");
-  if (sky == road) Fail("sky and road show the same colour");
-  if (skyShare < 50) Fail("the sky rows are not one sky");
-  if (changed * 100 < picture) Fail("the window's picture stands still");
-  if (lit) Fail("pixels drawn beside the picture: " + std::to_string(lit));
+  }
+  bool In(int g, unsigned rgb) const {
+    for (unsigned v : group[g])
+      if (Near(rgb, v, 8)) return true;
+    return false;
+  }
+};
+
+struct Rect {
+  int x1, y1, x2, y2;  // client coordinates, inclusive
+};
+
+// Parts of the screen that change while the race runs: the counters of the
+// top bar and of the cockpit, the steering mark and the wheels beside it.
+const Rect kLive[] = {
+    {228, 0, 296, 24},    // lap time
+    {324, 0, 372, 24},    // race clock
+    {446, 0, 496, 24},    // place
+    {236, 284, 420, 356}, // rev bar, revs, speed, gear
+    {300, 240, 340, 270}, // steering mark
+    {0, 260, 139, 340},   // wheels
+    {500, 260, 639, 340},
+};
+
+bool Live(int x, int y) {
+  for (const Rect &r : kLive)
+    if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) return true;
+  return false;
+}
+
+// Pixels of r (live parts left out unless asked) showing the back screen
+// dump's colour, of those compared.
+struct Match {
+  long same = 0, total = 0;
+  bool AtLeast(int percent) const { return total > 0 && same * 100 >= total * percent; }
+};
+Match Compare(const Shot &s, POINT o, const Picture &back, Rect r, bool live = false) {
+  Match m;
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x) {
+      if (!live && Live(x, y)) continue;
+      ++m.total;
+      m.same += Near(s.At(o.x + x, o.y + y), PaletteRgb(back, back.pixels[size_t(y) * back.width + x]), 8);
+    }
+  return m;
+}
+
+// Share in percent of the pixels of r showing colours of group g; black
+// pixels (the enlarged modes' dark lines) are left out.
+long Share(const Shot &s, POINT o, const Colours &c, int g, Rect r) {
+  long n = 0, total = 0;
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x) {
+      const unsigned v = s.At(o.x + x, o.y + y);
+      if (v == 0) continue;
+      ++total;
+      n += c.In(g, v);
+    }
+  return total * 4 >= long(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1) ? n * 100 / total : 0;
+}
+
+// Pixels of r that differ between two captures.
+long Differing(const Shot &a, const Shot &b, POINT o, Rect r) {
+  long n = 0;
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x) n += a.At(o.x + x, o.y + y) != b.At(o.x + x, o.y + y);
+  return n;
+}
+
+// The game's place on the screen and its colours, for the quit question's
+// check (found by CheckScreen).
+// Set before the game is asked to quit.
+POINT gOrigin;
+Picture gBack;
+std::atomic<bool> gHaveBack{false};
+
+// Where the client area stands on the X screen: Wine's own idea of it, or
+// near it where the top bar's labels are found (without a window manager
+// the two may differ by the frame's width).
+POINT ClientOrigin(HWND w, const Shot &s, const Picture &back) {
+  POINT p = {0, 0};
+  ClientToScreen(w, &p);
+  POINT best = p;
+  long bestSame = -1;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const POINT o = {p.x + dx, p.y + dy};
+      long same = 0;
+      for (int y = 2; y <= 22; ++y)
+        for (int x = 160; x < 560; x += 2)
+          same += Near(s.At(o.x + x, o.y + y), PaletteRgb(back, back.pixels[size_t(y) * back.width + x]), 8);
+      if (same > bestSame) bestSame = same, best = o;
+    }
+  return best;
+}
+
+// The race as the player sees it, while it runs: the top bar's labels and
+// the cockpit panel as the game drew them (its back screen), sky on top,
+// road in the middle at the bottom and grass beside it in the game's
+// colours. Then a window covers the game and goes: the repainted screen
+// shows the same labels, cockpit and the counters that only change now and
+// then (best lap, lap count).
+void CheckScreen(HWND w, const Picture &buffer, const Picture &back, const std::string &root) {
+  Shot shot;
+  if (!CaptureScreen(root, "SCREEN", &shot)) return Fail("no capture of the screen");
+  const POINT o = ClientOrigin(w, shot, back);
+  gOrigin = o;
+  gBack = back;
+  gHaveBack = true;
+  // Without a window manager Wine does not maximise the window, and its
+  // client may end above the picture's last rows: the rows compared end
+  // with the last one the screen shows.
+  int bottom = 479;
+  while (bottom > 300) {
+    bool shown = false;
+    for (int x = 0; x < 640 && !shown; ++x) shown = shot.At(o.x + x, o.y + bottom) != 0;
+    if (shown) break;
+    --bottom;
+  }
+  if (bottom < 479) printf("screen: the window shows rows 0 to %d of the picture\n", bottom);
+  const bool enlarged = buffer.width == 320;
+  const int rows = enlarged ? 393 : buffer.height - 62;
+  const Colours colours(back);
+  const Rect labels[4] = {{165, 2, 205, 22}, {285, 2, 320, 22}, {415, 2, 445, 22}, {515, 2, 545, 22}};
+  Match lab;
+  for (const Rect &r : labels) {
+    Match m = Compare(shot, o, back, r);
+    lab.same += m.same;
+    lab.total += m.total;
+  }
+  printf("screen: client at (%ld, %ld); top bar labels %ld of %ld pixels as drawn\n", long(o.x),
+         long(o.y), lab.same, lab.total);
+  if (!lab.AtLeast(98)) Fail("the top bar's labels are not on the screen");
+  const long sky = Share(shot, o, colours, SKY_COLOURS, {0, 25, 639, 25 + rows / 12});
+  // The lower race picture above the cockpit's top edge.
+  const long road = Share(shot, o, colours, ROAD_COLOURS, {0, 25 + rows / 2, 639, 25 + rows * 4 / 5});
+  const long grass = Share(shot, o, colours, GRASS_COLOURS, {0, 25 + rows / 3, 639, 25 + rows - 1});
+  printf("screen: sky %ld%% of the top rows; road %ld%%, grass %ld%% of the lower race picture\n",
+         sky, road, grass);
+  if (sky < 70) Fail("no sky on the screen");
+  // The enlarged modes' low detail draws road and grass in other colours.
+  if (!enlarged && road < 20) Fail("no road on the screen");
+  if (!enlarged && grass < 3) Fail("no grass on the screen");
+  if (!enlarged) {
+    Match cockpit = Compare(shot, o, back, {0, 266, 639, bottom});
+    const long share = Share(shot, o, colours, COCKPIT_COLOURS, {0, 266, 639, bottom});
+    printf("screen: cockpit %ld of %ld pixels as drawn, %ld%% in cockpit colours\n", cockpit.same,
+           cockpit.total, share);
+    if (!cockpit.AtLeast(95) || share < 30) Fail("the cockpit is not on the screen");
+  }
+
+  // A window over the game, then gone: the game paints its picture again.
+  Shot before;
+  if (!CaptureScreen(root, "BEFORE", &before)) return Fail("no capture before the repaint");
+  HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "STATIC", "",
+                               WS_POPUP, o.x + 20, o.y, 600, 470, nullptr, nullptr, nullptr, nullptr);
+  if (!cover) return Fail("no covering window");
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  UpdateWindow(cover);
+  Sleep(500);
+  DestroyWindow(cover);
+  Sleep(700);
+  Shot after;
+  if (!CaptureScreen(root, "REPAINT", &after)) return Fail("no capture after the repaint");
+  // All but the race clock and the place, which may change meanwhile.
+  const Rect kept[] = {{0, 0, 323, 24}, {373, 0, 445, 24}, {497, 0, 639, 24}};
+  long topDiff = 0;
+  for (const Rect &r : kept) topDiff += Differing(before, after, o, r);
+  Match cockpit = Compare(after, o, back, {0, 341, 639, bottom});
+  printf("repaint: %ld pixels of the top bar's labels, best lap and lap count differ; cockpit %ld of %ld as drawn\n",
+         topDiff, cockpit.same, cockpit.total);
+  if (topDiff > 20) Fail("the top bar differs after a repaint");
+  if (!enlarged && !cockpit.AtLeast(95)) Fail("the cockpit is not on the screen after a repaint");
+}
+
+// The quit question as the screen shows it: a light box (its face may be
+// dithered on the 8-bit display) with dark text pixels in its message and
+// in both of its buttons.
+void CheckQuitBox(HWND box, const std::string &root) {
+  Sleep(300);
+  Shot s;
+  if (!CaptureScreen(root, "QUITBOX", &s)) return Fail("no capture of the quit question");
+  auto count = [&](RECT a, bool dark) {
+    long n = 0;
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int x = a.left; x < a.right; ++x) {
+        unsigned v = s.At(x, y);
+        if (v >> 24) continue;  // off the screen
+        int r = int(v >> 16 & 255), g = int(v >> 8 & 255), b = int(v & 255);
+        n += dark ? r + g + b < 200 : r > 150 && g > 150 && b > 150;
+      }
+    return n;
+  };
+  RECT r;
+  if (!GetWindowRect(box, &r)) return Fail("the quit question has no place");
+  const long area = long(r.right - r.left) * (r.bottom - r.top);
+  const long light = count(r, false);
+  RECT text = r;
+  HWND buttons[2] = {GetDlgItem(box, IDOK), GetDlgItem(box, IDCANCEL)};
+  RECT b0;
+  if (buttons[0] && GetWindowRect(buttons[0], &b0)) text.bottom = b0.top;  // the message above them
+  text.top += 24;  // below any caption
+  const long words = count(text, true);
+  printf("quit question %ldx%ld: %ld light pixels, %ld dark pixels in its message\n",
+         long(r.right - r.left), long(r.bottom - r.top), light, words);
+  if (area <= 0 || light * 2 < area) Fail("the quit question's box is not drawn");
+  if (words < 100) Fail("no text in the quit question");
+  for (HWND b : buttons) {
+    RECT br;
+    if (!b || !GetWindowRect(b, &br)) {
+      Fail("a button of the quit question is missing");
+      continue;
+    }
+    const long n = count(br, true);
+    printf("button: %ld dark pixels\n", n);
+    if (n < 20) Fail("a button of the quit question has no caption on the screen");
+  }
+  // The pause picture (200 x 40 at the top left, its text and background
+  // colours only) stays whole under the box, not cut by the race picture.
+  if (!gHaveBack) return;
+  const unsigned ink = PaletteRgb(gBack, 246 + kEntryOffset), ground = PaletteRgb(gBack, 2 + kEntryOffset);
+  long pause = 0, total = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const int sx = gOrigin.x + x, sy = gOrigin.y + y;
+      if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom) continue;
+      ++total;
+      const unsigned v = s.At(sx, sy);
+      pause += Near(v, ink, 8) || Near(v, ground, 8);
+    }
+  printf("pause picture: %ld of %ld pixels\n", pause, total);
+  if (total == 0 || pause * 100 < total * 98) Fail("the pause picture is not whole");
 }
 
 std::string Title(HWND w) {
@@ -277,13 +465,16 @@ void Drive(const std::string &root) {
     Picture buffer, back;
     if (!ReadDump(root + "\\RACEBUF.PNG", &buffer)) {
       Fail("render buffer dump unreadable");
+    } else if (!ReadDump(screen, &back) || back.width < 640 || back.height < 480) {
+      Fail("screen dump unreadable or smaller than 640 x 480");
     } else {
       CheckDump(buffer);
-      CheckWindow(w, buffer.width, buffer.height - 62, root);
+      CheckScreen(w, buffer, back, root);
     }
-    if (!ReadDump(screen, &back) || back.width < 640 || back.height < 480)
-      Fail("screen dump unreadable or smaller than 640 x 480");
   }
+  // The game runs on while its frame pacing is timed (the trace's Pace lines,
+  // 300 to 900 frames past the dump).
+  Sleep(17000);
   if (Title(w).find("[Pause]") != std::string::npos) Fail("paused: " + Title(w));
   if (!PostMessageA(w, WM_CLOSE, 0, 0)) Fail("WM_CLOSE not posted");
 }
@@ -300,7 +491,8 @@ int main(int argc, char **argv) {
   // Library traces go to the debugger output for the log of this run.
   WriteProfileStringA("KORVEX", "Debug", "TRUE");
   std::thread driver(Drive, root);
-  ChildResult r = RunChild("\"" + exe + "\"", root, 120000, IDOK);
+  ChildResult r = RunChild("\"" + exe + "\"", root, 120000, IDOK,
+                           [&](void *box) { CheckQuitBox(static_cast<HWND>(box), root); });
   driver.join();
   WriteProfileStringA("KORVEX", "Debug", nullptr);
   if (!r.started) Fail("racer.exe did not start");

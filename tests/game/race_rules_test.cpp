@@ -13,6 +13,41 @@ using racetest::Recorded;
 
 // ---- ticks, pacing and the stopwatch ----
 
+// The largest values a circuit may hold keep every product of the road
+// window, the barriers and the alignment in range (the sanitizers watch).
+TEST_F(Race, CircuitAtItsLimitsRunsWithoutOverflow) {
+  struct Case {
+    const char *what;
+    i16 curvature, slope, halfWidth;
+    bool alternate;
+  } const kCases[] = {
+      {"hard right, climbing, wide", kMaxCurvature, kMaxSlope, kMaxExtraHalfWidth, false},
+      {"hard left, falling, narrow", -kMaxCurvature, -kMaxSlope, kMinExtraHalfWidth, false},
+      {"zigzag", kMaxCurvature, kMaxSlope, 0, true},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 0; k <= kSteps + 4; ++k) {
+      i16 sign = c.alternate && (k / 3) % 2 ? -1 : 1;
+      RoadStep st = {i16(sign * c.curvature), i16(sign * c.slope), 0, 1, 2, c.halfWidth};
+      TheEdit->steps[k] = st;
+    }
+    ASSERT_TRUE(F1_RoadImageValid(TheEdit, sizeof(CircuitRoad)));
+    Start();
+    const u16 keys[] = {Sts_KEY_ACCL, Sts_KEY_VOLANTG, Sts_KEY_VOLANTD};
+    int frames = 0;
+    for (; frames < 1500 && !F1_ExitApp; ++frames) {
+      WIN_SetKeyMap(Sts_KEY_ACCL, 1);
+      WIN_SetKeyMap(keys[1 + (frames / 40) % 2], u16(frames % 80 < 60));
+      F1_RaceFrame();
+    }
+    WIN_ClearKeyMap();
+    EXPECT_EQ(1500, frames);
+    EXPECT_GT(MyDistanceFromStart, 10 * kStepDepth) << "the car has moved on along the road";
+    F1_ExitApp = 0;
+  }
+}
+
 TEST_F(Race, TickRuleFromTheFrameLength) {
   struct Case {
     int mode;
@@ -44,19 +79,19 @@ TEST_F(Race, FramesWaitForTheirTicksWorthOfTime) {
   struct Case {
     int mode;
     i16 demo;
-    u32 least;
-  } cases[] = {{PLAY_ARCADE, 0, 17}, {PLAY_DEMO, 1, 50}, {PLAY_NETWORK, 0, 67}};
+    u32 least;  // microseconds
+  } cases[] = {{PLAY_ARCADE, 0, 16666}, {PLAY_DEMO, 1, 49998}, {PLAY_NETWORK, 0, 66664}};
   for (const Case &c : cases) {
     Playing_Mode = c.mode;
     AutoDemoMode = c.demo;
     Start();
     F1_FixedTicks = 0;
-    u32 before = Recorded().clockMs;
-    Recorded().clockMs += 5;  // the frame's own work took 5 ms
+    u64 before = Recorded().clockUs;
+    Recorded().clockUs += 5000;  // the frame's own work took 5 ms
     F1_RaceFrame();
-    EXPECT_GE(Recorded().clockMs - before, c.least) << c.mode;
+    EXPECT_GE(Recorded().clockUs - before, c.least) << c.mode;
     EXPECT_FALSE(Recorded().waits.empty());
-    EXPECT_GE(FrameMicros, i32(c.least) * 1000 - 1000);
+    EXPECT_GE(FrameMicros, i32(c.least));
     Recorded().waits.clear();
   }
 }
@@ -67,13 +102,35 @@ TEST_F(Race, PausedTimeIsNotRaceTime) {
   F1_RaceFrame();
   i64 totalBefore = TotalMicros;
   i32 ticksBefore = TotalTicks;
-  Recorded().clockMs += 10000;  // ten seconds in the pause screen
+  Recorded().clockUs += 10000000;  // ten seconds in the pause screen
   F1_RestartStopwatch();
-  Recorded().clockMs += 17;
+  Recorded().clockUs += 17000;
   F1_RaceFrame();
   EXPECT_EQ(1, MultForTime);
   EXPECT_EQ(17000, TotalMicros - totalBefore);
   EXPECT_EQ(1, TotalTicks - ticksBefore);
+}
+
+// Waits end late (a millisecond clock, a busy system), and frames take their
+// own varied time: the frames still come at 60 a second on average, since
+// what one frame overran is taken off the next one.
+TEST_F(Race, PacingKeepsTheTicksRealTime) {
+  for (u32 overshoot : {0u, 700u, 1500u}) {
+    Playing_Mode = PLAY_ARCADE;
+    AutoDemoMode = 0;
+    Start();
+    F1_FixedTicks = 0;
+    Recorded().waitOvershootUs = overshoot;
+    const u64 start = Recorded().clockUs;
+    const int frames = 600;
+    for (int i = 0; i < frames; ++i) {
+      Recorded().clockUs += 3000 + u64(i * 7919 % 9000);  // the frame's work: 3 to 12 ms
+      F1_RaceFrame();
+      F1_ExitApp = 0;
+    }
+    const double seconds = double(Recorded().clockUs - start) / 1e6;
+    EXPECT_NEAR(60.0, frames / seconds, 0.2) << overshoot;
+  }
 }
 
 // ---- tables ----

@@ -26,7 +26,8 @@ namespace racetest {
 struct Calls {
   std::vector<int> messages;
   int effects[64] = {};
-  u32 clockMs = 0;
+  u64 clockUs = 0;
+  u32 waitOvershootUs = 0;  // how much longer than asked a wait lasts
   std::vector<u32> waits;
 };
 inline Calls &Recorded() {
@@ -38,11 +39,12 @@ inline void Message(i16 id, i16, i16) { Recorded().messages.push_back(id); }
 inline void Effect(i16 e) {
   if (e >= 0 && e < 64) ++Recorded().effects[e];
 }
-inline u32 Clock() { return Recorded().clockMs; }
-// A wait moves the fake clock on.
+inline u32 Clock() { return u32(Recorded().clockUs / 1000); }
+inline u64 Micros() { return Recorded().clockUs; }
+// A wait moves the fake clock on; even one of 0 ms pumps messages for a while.
 inline void Wait(u32 ms) {
   Recorded().waits.push_back(ms);
-  Recorded().clockMs += ms;
+  Recorded().clockUs += (ms ? ms * 1000u : 50u) + Recorded().waitOvershootUs;
 }
 inline void Menu() { F1_ExitApp = 1; }
 
@@ -60,6 +62,7 @@ class Race : public ::testing::Test {
     F1_RaceHooks.PlayEffect = Effect;
     F1_RaceHooks.ReadMs = Clock;
     F1_RaceHooks.WaitMs = Wait;
+    F1_RaceHooks.ReadMicros = Micros;
     F1_RaceHooks.PrincipalMenu = Menu;
     KX_InstallSpecialKey();
     WIN_ClearKeyMap();

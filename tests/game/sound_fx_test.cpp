@@ -13,6 +13,9 @@
 #include "kx_lib.h"
 #include "player_car.h"
 #include "race_hooks.h"
+#include "race_loop.h"
+#include "race_messages.h"
+#include "shell.h"
 #include "sound_fx.h"
 
 namespace {
@@ -261,6 +264,7 @@ TEST_F(SoundFx, RaceMusicOnlyInSoundModeThree) {
 
 TEST_F(SoundFx, HooksReachTheSoundCalls) {
   Init();
+  u32 (*savedVoice)(i16) = F1_MessageVoice;
   F1_PlugSoundHooks();
   F1_RaceHooks.PlayEffect(27);
   EXPECT_EQ(Panic_SND, PlaySoundBuffer);
@@ -275,6 +279,46 @@ TEST_F(SoundFx, HooksReachTheSoundCalls) {
   EXPECT_EQ(1, CurrentSongIndex);
   F1_RaceHooks.StopMusic();
   EXPECT_EQ(-1, CurrentSongIndex);
+  // The race messages speak through the sound effects: the countdown's
+  // voices go into the stream.
+  SndParm = 2;
+  SND_who = 0;
+  PlaySoundStatus = 0;
+  EXPECT_EQ(0u, F1_MessageVoice(18));
+  EXPECT_EQ(START3, PlaySoundBuffer);
+  EXPECT_EQ(1, PlaySoundStatus);
+  F1_MessageVoice = savedVoice;
+}
+
+// A pause asked of the race (the window came back) ends at once while the
+// race has no pause screen, and the engine sound comes back with it, unless
+// the sound is switched off.
+TEST_F(SoundFx, WindowPauseEndsAtOnceAndTheEngineResumes) {
+  Init();
+  u32 (*savedVoice)(i16) = F1_MessageVoice;
+  F1_ResetRaceHooks();
+  F1_PlugSoundHooks();
+  struct Case {
+    i16 snd, finished;
+    u16 flags;
+    i16 pauseLeft;
+  } cases[] = {
+      {3, 0, ENGINE_OPEN | ENGINE_PLAYING, 0},
+      {0, 0, ENGINE_OPEN, 0},
+      {3, 1, ENGINE_OPEN, 1},
+  };
+  for (const Case &c : cases) {
+    WIN_StopDBEngine();
+    SndParm = c.snd;
+    RaceFinished = c.finished;
+    F1_NetworkPause = 1;
+    F1_RaceHooks.HandleEvents();
+    EXPECT_EQ(c.flags, WIN_Engine.flags) << "sound " << c.snd << ", finished " << c.finished;
+    EXPECT_EQ(c.pauseLeft, F1_NetworkPause);
+  }
+  F1_NetworkPause = 0;
+  RaceFinished = 1;
+  F1_MessageVoice = savedVoice;
 }
 
 }  // namespace

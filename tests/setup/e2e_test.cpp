@@ -364,6 +364,10 @@ TEST_F(SetupE2E, FreshInstallThenRun) {
 
 TEST_F(SetupE2E, UpdateKeepsTheRecordedGroupAndTouchesNoGroup) {
   InstalledCopy("1.0", "My Games");
+  // temporary files of a killed run go; ExpectInstalledFiles sees no others
+  ASSERT_TRUE(CreateDirectoryA((inst_ + "\\levels").c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(inst_ + "\\~pq0A1B2.tmp", Bytes{'t'}));
+  ASSERT_TRUE(WriteBytes(inst_ + "\\levels\\~PQFFFFF.TMP", Bytes{'t'}));
   pakmake::PakContents pak = Package("2.0");
   WritePackage(pak);
   StartFakeDde("Groups\tMy Games\\r\\n\n");
@@ -406,6 +410,7 @@ TEST_F(SetupE2E, UninstallRemovesFilesKeysAndTheEmptyGroup) {
   ASSERT_TRUE(WriteBytes(inst_ + "\\Pegqust.hlp", Bytes{'h'}));
   ASSERT_TRUE(CreateDirectoryA((inst_ + "\\levels").c_str(), nullptr));
   ASSERT_TRUE(WriteBytes(inst_ + "\\levels\\one.dat", Bytes{'l'}));
+  ASSERT_TRUE(WriteBytes(inst_ + "\\levels\\~pq12345.tmp", Bytes{'t'}));  // left by a killed install
   StartFakeDde("Groups\tMy Games\\r\\n\nMy Games\tMy Games,1,0\\r\\n\n");
   SetupRun run(dir_ + "\\setup.exe", dir_, IDYES);
   ASSERT_TRUE(run.FindForm());
@@ -452,7 +457,7 @@ TEST_F(SetupE2E, UninstallKeepsAGroupWithItemsAndReportsWhatStays) {
   EXPECT_EQ("request Games", log[3]);
 }
 
-TEST_F(SetupE2E, CrcErrorLeavesNoFileOfTheEntryAndNoRecord) {
+TEST_F(SetupE2E, CrcErrorRemovesWhatTheRunWroteAndLeavesNoRecord) {
   pakmake::PakContents pak = Package("1.0");
   pak.files[2].packedCrc = 12345;  // levels\one.dat, the last entry
   WritePackage(pak);
@@ -470,9 +475,7 @@ TEST_F(SetupE2E, CrcErrorLeavesNoFileOfTheEntryAndNoRecord) {
   ASSERT_EQ(1u, r.boxes.size());
   EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
   EXPECT_EQ("CRC error in PAK file\rPlease obtain the original file.", r.boxes[0].text);
-  EXPECT_TRUE(Exists(inst_ + "\\Pegqust.exe"));
-  EXPECT_TRUE(Exists(inst_ + "\\Pegqust.hlp"));
-  EXPECT_EQ(std::vector<std::string>{}, ListDir(inst_ + "\\levels"));
+  EXPECT_EQ(std::vector<std::string>{}, ListDir(inst_));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest"));
   EXPECT_EQ(std::vector<std::string>{"request Groups"}, DdeLog());
 }
@@ -485,9 +488,16 @@ TEST_F(SetupE2E, BrokenPackagesEndTheSetupAndLeaveNothing) {
     std::string box;
   } cases[] = {
       {"wrong magic", [](pakmake::PakContents &s) { s.magic = "QZPAQ"; }, true, "PAK file corrupt."},
-      {"zip-slip name", [](pakmake::PakContents &s) { s.files[1].name = "..\\..\\evil.txt"; }, true, "PAK file corrupt."},
-      {"drive name", [](pakmake::PakContents &s) { s.files[1].name = "d:\\evil.txt"; }, true, "PAK file corrupt."},
-      {"device name", [](pakmake::PakContents &s) { s.files[1].name = "levels\\aux.txt"; }, true, "PAK file corrupt."},
+      {"zip-slip name", [](pakmake::PakContents &s) { s.files[1].name = "..\\..\\evil.txt"; }, true,
+       "PAK file corrupt\rFile name not allowed: \"..\\..\\evil.txt\"."},
+      {"drive name", [](pakmake::PakContents &s) { s.files[1].name = "d:\\evil.txt"; }, true,
+       "PAK file corrupt\rFile name not allowed: \"d:\\evil.txt\"."},
+      {"device name", [](pakmake::PakContents &s) { s.files[1].name = "levels\\aux.txt"; }, true,
+       "PAK file corrupt\rFile name not allowed: \"levels\\aux.txt\"."},
+      {"name Windows cannot store", [](pakmake::PakContents &s) { s.files[2].name = "a|b.dat"; }, true,
+       "PAK file corrupt\rFile name not allowed: \"a|b.dat\"."},
+      {"superscript device", [](pakmake::PakContents &s) { s.files[0].name = "LPT\xB2"; }, true,
+       "PAK file corrupt\rFile name not allowed: \"LPT\xB2\"."},
       {"truncated directory", [](pakmake::PakContents &s) { s.count = 40; }, true, "PAK file corrupt."},
       {"other title", [](pakmake::PakContents &s) { s.title = "Pegquest 2"; }, true, "File Pegqust.pak is corrupt"},
       {"no package", [](pakmake::PakContents &) {}, false, "File Pegqust.pak not found"},

@@ -53,6 +53,7 @@ class MemOutput : public PakOutput {
     temp.insert(temp.end(), p, p + n);
   }
   void Commit(uint32_t dosTime) override {
+    if (!files.count(current)) created.push_back(current);
     files[current] = temp;
     dates[current] = dosTime;
     open = false;
@@ -62,6 +63,13 @@ class MemOutput : public PakOutput {
     open = false;
     temp.clear();
   }
+  void Undo() noexcept override {
+    ++undos;
+    for (const std::string &n : created) files.erase(n);
+    created.clear();
+  }
+  std::vector<std::string> created;
+  int undos = 0;
   std::set<std::string> outside;
   std::map<std::string, Bytes> files;
   std::map<std::string, uint32_t> dates;
@@ -229,21 +237,59 @@ TEST(PakNames, RefusedAndAccepted) {
       "x ", "dir \\x", "a:b", "a\x01z", "tab\there", "CON", "con", "NUL.txt", "aux.dat",
       "Prn", "COM1", "com9.log", "LPT1", "lpt5.x.y", "dir\\CON\\x", "COM1 .txt",
       "\\\\server\\share\\x", "\\\\?\\C:\\x",
+      // what Windows cannot store in a name
+      "a<b", "a>b", "a|b", "a\"b", "a?b", "a*b", "dir\\x?\\y",
+      // devices: digit 0 and the superscripts 1 to 3 of code page 1252 too
+      "COM0", "lpt0.txt", "COM\xB9", "LPT\xB2", "com\xB3.dat", "CONIN$", "conout$.txt",
   };
   for (const char *n : refused) EXPECT_FALSE(PakNameIsSafe(n)) << n;
   const char *accepted[] = {
       "Pegqust.exe", "levels\\one.dat", "levels/one.dat", "a b\\c d.txt", ".hidden", "x..y",
-      "COM10", "COM0", "CONSOLE.txt", "LPT", "nul_file", "...x",
+      "COM10", "CONSOLE.txt", "LPT", "nul_file", "...x", "COM\xB4", "LPTx", "conin",
+      "caf\xE9.txt",
   };
   for (const char *n : accepted) EXPECT_TRUE(PakNameIsSafe(n)) << n;
 }
 
 TEST(PakNames, ARefusedNameMakesThePackageCorrupt) {
-  for (const char *name : {"..\\evil.exe", "C:\\evil.exe", "\\evil.exe", "CON"}) {
+  for (const char *name : {"..\\evil.exe", "C:\\evil.exe", "\\evil.exe", "CON", "a<b", "COM\xB9"}) {
     pakmake::PakContents s = ThreeFiles();
-    s.files[2].name = name;
-    EXPECT_EQ(PakStatus::kCorrupt, Read(s).status) << name;
+    s.files[1].name = name;
+    PakInfo info = Read(s);
+    EXPECT_EQ(PakStatus::kCorrupt, info.status) << name;
+    EXPECT_EQ(name, info.badName);
+    EXPECT_TRUE(info.entries.empty());
   }
+  // a damaged package names no file
+  pakmake::PakContents s = ThreeFiles();
+  s.magic = "QZPAQ";
+  EXPECT_EQ("", Read(s).badName);
+}
+
+TEST(PakNames, BadNameMessageShowsControlCharacters) {
+  EXPECT_EQ("PAK file corrupt\rFile name not allowed: \"a<b\"", PakBadNameMessage("a<b"));
+  EXPECT_EQ("PAK file corrupt\rFile name not allowed: \"x<0D><0A>y<7F>\"",
+            PakBadNameMessage("x\r\ny\x7F"));
+}
+
+TEST(PakNames, TemporaryFilePattern) {
+  EXPECT_EQ("~pq00000.tmp", PakTempName(0));
+  EXPECT_EQ("~pqAC6C1.tmp", PakTempName(0xAC6C1));
+  EXPECT_EQ("~pqFFFFF.tmp", PakTempName(0x7FFFFFFF));
+  for (uint32_t n : {0u, 1u, 0xABCDEu, 0xFFFFFu}) EXPECT_TRUE(PakIsTempName(PakTempName(n))) << n;
+  EXPECT_TRUE(PakIsTempName("~PQAC6C1.TMP"));
+  for (const char *name : {"pqac6c.tmp", "~pqac6c.tmp", "~pqac6c12.tmp", "~pqac6cg.tmp", "~pqac6c1.txt",
+                           "x~pqac6c1.tmp", "~pqac6c1.tmp.bak", ""})
+    EXPECT_FALSE(PakIsTempName(name)) << name;
+}
+
+TEST(PakNames, SubdirectoriesAfterTheirParents) {
+  std::vector<PakEntry> entries(4);
+  entries[0].name = "Pegqust.exe";
+  entries[1].name = "levels/a/one.dat";
+  entries[2].name = "levels\\two.dat";
+  entries[3].name = "big data\\x";
+  EXPECT_EQ((std::vector<std::string>{"levels", "levels\\a", "big data"}), PakSubdirectories(entries));
 }
 
 TEST(PakExtract, EveryEntryWithItsDateInDirectoryOrder) {
@@ -318,11 +364,10 @@ TEST(PakExtract, ChecksAndTheirMessages) {
     Extraction x;
     Extract(pakmake::WritePak(s), x);
     EXPECT_EQ(c.message, x.error) << c.what;
-    // the entry before stays, the failing one leaves nothing, the one behind is not touched
-    EXPECT_EQ(1u, x.out.files.count("Pegqust.exe")) << c.what;
-    EXPECT_EQ(0u, x.out.files.count("Pegqust.hlp")) << c.what;
-    EXPECT_EQ(0u, x.out.files.count("levels\\one.dat")) << c.what;
+    // the entry before is removed again, the failing one leaves nothing, the one behind is not touched
+    EXPECT_TRUE(x.out.files.empty()) << c.what;
     EXPECT_EQ(1, x.out.aborts) << c.what;
+    EXPECT_EQ(1, x.out.undos) << c.what;
   }
 }
 
@@ -333,7 +378,19 @@ TEST(PakExtract, TruncatedPackageIsAPackageCrcError) {
   Extraction x;
   Extract(pak, x);
   EXPECT_EQ(kPakCrcMsg, x.error);
-  EXPECT_EQ(2u, x.out.files.size());
+  EXPECT_TRUE(x.out.files.empty());
+}
+
+TEST(PakExtract, AFailureKeepsFilesThatWereThereBefore) {
+  pakmake::PakContents s = ThreeFiles();
+  s.files[2].packedCrc = 12345;
+  Extraction x;
+  x.out.files["Pegqust.exe"] = Bytes{'o', 'l', 'd'};
+  x.out.files["saved.dat"] = Bytes{'s'};
+  Extract(pakmake::WritePak(s), x);
+  EXPECT_EQ(kPakCrcMsg, x.error);
+  EXPECT_EQ((std::map<std::string, Bytes>{{"Pegqust.exe", s.files[0].data}, {"saved.dat", Bytes{'s'}}}),
+            x.out.files);
 }
 
 TEST(PakExtract, ReadAndWriteFailuresAreReportedAsSuch) {
@@ -363,7 +420,7 @@ TEST(PakExtract, ANameOutsideTheTargetExtractsNothing) {
   Extraction x;
   x.out.outside.insert("levels\\one.dat");
   Extract(pakmake::WritePak(s), x);
-  EXPECT_EQ(kPakCorruptMsg, x.error);
+  EXPECT_EQ(PakBadNameMessage("levels\\one.dat"), x.error);
   EXPECT_TRUE(x.out.files.empty());
   EXPECT_TRUE(x.entries.empty());
 }

@@ -295,6 +295,9 @@ Course Build(const Design &d, int index) {
         if (k > freeN) break;
         Step &st = c.steps[size_t(k)];
         st.surface = i < sizeof(kShowSurfaces) / sizeof(int) ? kShowSurfaces[i] : 0;
+        // A checkpoint counts on every step that carries it: one step each,
+        // so that a lap earns about its own time.
+        if (r > 0 && (st.surface == 4 || st.surface == 5 || st.surface == 11)) st.surface = 0;
         st.object = i < sizeof(kShowObjects) / sizeof(int) ? kShowObjects[i] : 0;
         st.marking = st.curvature ? 2 : 3 + int(i % 3);
       }

@@ -66,44 +66,62 @@ void WriteMessages(const std::string &root) {
   }
 }
 
-// A car seen from behind, `width` pixels wide; rows grow upwards from 0 (the
-// road under the wheels). Codes 2 to 5 are the car's body colours, codes
-// above 20 plain colours.
+// A single-seater racing car seen from behind, `width` pixels wide; rows grow
+// upwards from 0 (the road under the wheels). Codes 2 to 5 are the car's
+// body colours (team colours, light to dark), codes above 20 plain colours.
+// The near part is the back of the car: rear tyres, gearbox, engine cover
+// and rear wing. The far part, drawn first and smaller, is what shows past
+// it: front tyres, front wing, nose, sidepods, air box and the driver's
+// helmet.
+const int kTyre = 143, kDark = 145, kWhite = 184, kHelmet = 233, kLight = 212;
+
 std::vector<Span> Car(int width, bool nearPart) {
   std::vector<Span> s;
   width = std::max(width, 3);
-  int h = std::max(2, width * 2 / 5);
+  const int h = std::max(2, width / 2);
   auto row = [&](int y, int x0, int x1, int code) {
     if (x1 >= x0) s.push_back({x0, -y, code, x1 - x0 + 1});
   };
-  int half = width / 2;
-  int wheel = std::max(1, width / 5);
-  for (int y = 0; y < h; ++y) {
-    int t = y * 100 / h;
-    if (nearPart) {
-      if (t < 55) {  // rear wheels and the body between them
-        row(y, -half, -half + wheel - 1, 22);
-        row(y, half - wheel + 1, half, 22);
-        row(y, -half + wheel, half - wheel, t < 20 ? 3 : 2);
-      } else if (t < 75) {  // engine cover
-        row(y, -width / 6, width / 6, 4);
-      } else {  // rear wing
-        row(y, -half * 4 / 5, half * 4 / 5, 5);
-      }
-    } else {
-      if (t < 35) {  // front wheels, smaller, and the nose
-        int fw = std::max(1, wheel * 3 / 4);
-        row(y, -half * 9 / 10, -half * 9 / 10 + fw - 1, 22);
-        row(y, half * 9 / 10 - fw + 1, half * 9 / 10, 22);
-        row(y, -width / 10, width / 10, 3);
-      } else if (t < 70) {  // cockpit sides
-        row(y, -width / 5, width / 5, 2);
-      } else {  // helmet
-        row(y, -width / 10, width / 10, 30);
-      }
+  // Rows from a to b (fractions of h in percent), x from x0 to x1 (fractions
+  // of the width in percent, 0 the car's middle); rounded corners when big.
+  auto block = [&](int a, int b, int x0, int x1, int code, bool round) {
+    const int y0 = a * h / 100, y1 = std::max(y0, b * h / 100 - 1);
+    for (int y = y0; y <= y1; ++y) {
+      const int cut = round && width >= 24 && (y == y0 || y == y1) ? std::max(1, width / 60) : 0;
+      row(y, x0 * width / 100 + cut, x1 * width / 100 - cut, code);
     }
+  };
+  if (nearPart) {
+    block(0, 62, -50, -27, kTyre, true);  // rear tyres
+    block(0, 62, 27, 50, kTyre, true);
+    if (width >= 16) {  // wheel hubs
+      block(24, 36, -42, -34, kDark, false);
+      block(24, 36, 34, 42, kDark, false);
+    }
+    block(4, 18, -22, 22, kDark, false);  // gearbox and diffuser
+    for (int t = 14; t < 70; t += std::max(1, 100 / h)) {  // engine cover, narrowing upwards
+      const int half = 22 - (t - 14) * 14 / 56;
+      block(t, t + std::max(1, 100 / h), -half, -1, 2, false);
+      block(t, t + std::max(1, 100 / h), 0, half, 3, false);
+    }
+    if (width >= 12) block(20, 26, -3, 3, kLight, false);  // rain light
+    block(62, 84, -1, 1, kDark, false);                    // wing pillar
+    block(62, 100, -42, -37, 4, false);                    // wing end plates
+    block(62, 100, 37, 42, 4, false);
+    block(80, 96, -41, 41, 5, false);  // rear wing
+    if (width >= 20) block(96, 100, -41, 41, kWhite, false);
+  } else {
+    block(0, 46, -50, -32, kTyre, true);  // front tyres
+    block(0, 46, 32, 50, kTyre, true);
+    block(6, 40, -31, 31, 3, false);  // sidepods
+    block(0, 10, -46, 46, 5, false);  // front wing and its end plates
+    block(0, 22, -47, -44, 4, false);
+    block(0, 22, 44, 47, 4, false);
+    block(8, 34, -8, 8, 2, false);    // nose
+    block(40, 88, -7, 7, 4, false);   // air box behind the driver
+    block(62, 92, -9, 9, kHelmet, true);  // helmet
+    if (width >= 16) block(74, 80, -7, 7, kTyre, false);  // visor
   }
-  if (nearPart && width >= 12) row(h / 3, -1, 1, 212);  // rain light
   return s;
 }
 

@@ -126,12 +126,19 @@ Image Cockpit() {
     double r = a * 3.14159265 / 180;
     for (int k = 0; k < 3; ++k) {
       img.Set(int(320 + (128 - k) * cos(r)), int(200 + (128 - k) * sin(r) * 0.6), 66);
-      img.Set(int(270 + (28 - k) * cos(r)), int(150 + (28 - k) * sin(r)), 78);
-      img.Set(int(370 + (28 - k) * cos(r)), int(150 + (28 - k) * sin(r)), 78);
+      img.Set(int(270 + (24 - k) * cos(r)), int(160 + (24 - k) * sin(r)), 78);
+      img.Set(int(370 + (24 - k) * cos(r)), int(160 + (24 - k) * sin(r)), 78);
     }
   }
-  img.Fill(244, 42, 352, 70, 65);  // rev bar well
-  pixelfont::Draw(img, 300, 60, "KORVEX", 2, 79);
+  // The picture stands at screen row 226; the counters are drawn over it at
+  // fixed places: the rev bar (screen 244..352 x 287..315), speed, revs,
+  // gear and the speed unit (248..410 x 317..351). Dark wells hold them, and
+  // the logo keeps clear of them.
+  const int kRow = 226;
+  img.Fill(242, 285 - kRow, 354, 317 - kRow, 65);  // rev bar well
+  img.Fill(244, 316 - kRow, 412, 353 - kRow, 65);  // counters panel
+  // The logo between the hood's edge and the rev bar.
+  pixelfont::Draw(img, 284, 43, "KORVEX", 2, 79);
   return img;
 }
 

@@ -101,9 +101,12 @@ void DrawPage(Image &img, int p, int set) {
         case 13:  // bush
           if ((u - 32) * (u - 32) + (v - 44) * (v - 44) * 2 < 500) c = uint8_t(98 + n % 10);
           break;
-        case 15:  // tunnel wall: concrete panels and lamps
-          c = uint8_t(v % 32 < 2 || u % 32 < 2 ? 6 : (v % 32 == 16 && u % 16 < 4) ? 233 : 10 + n % 3);
+        case 15: {  // tunnel wall: concrete panels with dark joints, a lamp on each
+          const bool joint = v % 32 < 2 || u % 32 < 2;
+          const bool lamp = v % 32 >= 13 && v % 32 < 19 && u % 32 >= 12 && u % 32 < 20;
+          c = uint8_t(joint ? 6 : lamp ? 233 : 20 + (u / 32 + v / 32) % 2 * 2);
           break;
+        }
         case 17:  // tyre wall: rows of tyres seen from the side
           c = ((u % 16 - 8) * (u % 16 - 8) + (v % 16 - 8) * (v % 16 - 8) < 12) ? 10
               : ((u % 16 - 8) * (u % 16 - 8) + (v % 16 - 8) * (v % 16 - 8) < 56) ? 2 : 4;

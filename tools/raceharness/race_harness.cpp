@@ -48,6 +48,7 @@ i16 Classification() {
 void Menu() { F1_ExitApp = 1; }
 // No wall clock: the harness gives every frame its fixed ticks.
 u32 NoClock() { return 0; }
+u64 NoMicros() { return 0; }
 void NoWait(u32) {}
 
 void InstallHooks() {
@@ -60,6 +61,7 @@ void InstallHooks() {
   F1_RaceHooks.PrincipalMenu = Menu;
   F1_RaceHooks.ReadMs = NoClock;
   F1_RaceHooks.WaitMs = NoWait;
+  F1_RaceHooks.ReadMicros = NoMicros;
 }
 
 // Holds or releases a driving control through the key map, as the window

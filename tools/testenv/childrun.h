@@ -2,6 +2,7 @@
 // dialogs it shows, and returns its exit code. For tests of fatal paths, which
 // end in a modal box that nobody would otherwise dismiss.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct ChildResult {
 
 // cmdLine is passed to CreateProcess as it stands; workDir may be empty.
 // Every box is answered with the command id `answer` (IDOK = 1, IDYES = 6, IDNO = 7);
-// a box without that button gets IDCANCEL.
+// a box without that button gets IDCANCEL. `look`, when given, sees each box
+// (its window handle) once it has filled its texts, before it is answered.
 ChildResult RunChild(const std::string &cmdLine, const std::string &workDir,
-                     unsigned timeoutMs = 60000, int answer = 1);
+                     unsigned timeoutMs = 60000, int answer = 1,
+                     const std::function<void(void *box)> &look = nullptr);

@@ -56,7 +56,8 @@ void Answer(HWND hwnd, int answer) {
 }  // namespace
 
 ChildResult RunChild(const std::string &cmdLine, const std::string &workDir,
-                     unsigned timeoutMs, int answer) {
+                     unsigned timeoutMs, int answer,
+                     const std::function<void(void *box)> &look) {
   ChildResult result;
   STARTUPINFOA si;
   ZeroMemory(&si, sizeof si);
@@ -79,6 +80,7 @@ ChildResult RunChild(const std::string &cmdLine, const std::string &workDir,
       // Give the box a moment to fill its texts before reading them.
       Sleep(100);
       result.boxes.push_back(ReadBox(hwnd));
+      if (look) look(hwnd);
       Answer(hwnd, answer);
     }
     if (GetTickCount() - start > timeoutMs) {

@@ -52,6 +52,8 @@ void WIN_UpdateEvent();
 u8 WIN_SetInactiveWorld();     // 0 when already inactive
 u8 WIN_SetActiveWorld();       // 0 when not inactive
 void WIN_SetWindowTitle(const char *text);
+// MessageBoxA, with the box readable on an 8-bit display (a layered window).
+int WIN_MessageBox(HWND owner, const char *text, const char *title, UINT flags);
 
 // The screen behind the window and the palette around a pause.
 extern KX_Bmap *WIN_BackScreen;

@@ -11,7 +11,8 @@
 
 static void NetMessageBox(const char *text) {
   // A box that cannot be shown still leaves the text in the trace.
-  if (MessageBoxA(WinWorld.window, text, "Travone Arcade Racing ...", MB_OK | MB_ICONEXCLAMATION) == 0)
+  if (WIN_MessageBox(WinWorld.window, text, "Travone Arcade Racing ...",
+                     MB_OK | MB_ICONEXCLAMATION) == 0)
     F1_NetError(text);
 }
 

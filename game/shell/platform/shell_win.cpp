@@ -83,13 +83,12 @@ void WIN_CloseWindow() {
   UpdateWindow(MainWindow);
 }
 
+// The back bitmap holds all that the screen shows (the race picture and the
+// counters too, the pause picture over them): a repaint shows it again.
 static void WIN_RefreshScreen() {
   if (WIN_BackScreen && KX_Screen_Var)
     KX_BitMove(WIN_BackScreen, KX_Screen_Var, 0, 0, i16(WIN_BackScreen->width - 1),
                i16(WIN_BackScreen->height - 1), 0, 0, 0);
-  // The race picture is drawn straight to the window, not kept in the back
-  // buffer: a running race shows it again.
-  if (!RaceFinished) F1_RaceHooks.RefreshGameArea();
 }
 
 static void WIN_DisplayPauseMessage() {
@@ -186,7 +185,7 @@ static const char *QuitText() {
 static void QuitQuestion(HWND window) {
   QuitDemanded = 1;
   WIN_PauseWorld();
-  int answer = MessageBoxA(window, QuitText(), kTitle, MB_OKCANCEL | MB_ICONQUESTION);
+  int answer = WIN_MessageBox(window, QuitText(), kTitle, MB_OKCANCEL | MB_ICONQUESTION);
   if (answer == IDOK) {
     F1_NetworkPause = 0;
     F1_ExitApp = 1;
@@ -198,10 +197,10 @@ static void QuitQuestion(HWND window) {
 }
 
 static void OpenTravoneDialog(HWND window) {
-  MessageBoxA(window,
-              "Travone Arcade Racing, on the Korvex engine.\n"
-              "Drive safely, race hard.",
-              kTitle, MB_OK | MB_ICONEXCLAMATION);
+  WIN_MessageBox(window,
+                 "Travone Arcade Racing, on the Korvex engine.\n"
+                 "Drive safely, race hard.",
+                 kTitle, MB_OK | MB_ICONEXCLAMATION);
   Code1 = Code2 = Code3 = 0;
 }
 
@@ -356,7 +355,8 @@ static HWND InitInstance(HINSTANCE instance) {
 
 // ---- Picture dump for tests: after frame TRAVONE_DUMP_FRAME of the race the
 // render buffer (RACEBUF.PNG) and the back buffer of the screen (RACESCR.PNG)
-// are written with the world palette into the game's directory.
+// are written with the world palette into the game's directory, and the frame
+// pacing is traced from there on.
 
 static i32 DumpFrame;
 
@@ -365,7 +365,14 @@ static bool DumpPath(const char *name, char *out, size_t size) {
   return n > 0 && size_t(n) < size;
 }
 
+// Ten seconds of frames from 300 past the dump are timed in the trace: frame,
+// tick and microseconds at both ends.
+static const i32 kPaceStart = 300, kPacedFrames = 600;
+
 static void DumpRaceFrame(i32 frame) {
+  if (frame == DumpFrame + kPaceStart || frame == DumpFrame + kPaceStart + kPacedFrames)
+    KX_Printf("Pace: frame %d tick %d at %llu us\n", int(frame), int(TotalTicks),
+              static_cast<unsigned long long>(KX_ReadMicros()));
   if (frame != DumpFrame) return;
   PALETTEENTRY pe[256];
   if (!WinWorld.palette || GetPaletteEntries(WinWorld.palette, 0, 256, pe) != 256) {

@@ -111,9 +111,9 @@ u16 ErrorBox(u32 error) {
   if (WIN_WaveOut.getErrorText(error, text, sizeof text) != MMSYSERR_NOERROR)
     snprintf(text, sizeof text, "wave-out error %u", unsigned(error));
   text[sizeof text - 1] = 0;
-  int button = MessageBoxA(WinWorld.window, text, "Travone Arcade Racing",
-                           MB_ABORTRETRYIGNORE | MB_DEFBUTTON2 | MB_ICONINFORMATION |
-                               MB_SYSTEMMODAL);
+  int button = WIN_MessageBox(WinWorld.window, text, "Travone Arcade Racing",
+                              MB_ABORTRETRYIGNORE | MB_DEFBUTTON2 | MB_ICONINFORMATION |
+                                  MB_SYSTEMMODAL);
   // No box at all: as Ignore, sound stays off.
   if (button == 0) {
     KX_Printf("MessageBox failed: %lu\n", GetLastError());

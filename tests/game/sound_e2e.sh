@@ -1,0 +1,61 @@
+#!/bin/sh
+# racer.exe heard through the test sound server: a race driven by a script of
+# keys (tests/game/sound_race.keys) is recorded and checked by the sound
+# checker (engine sound without underruns, its pitch with the gears, the
+# countdown's voices in order, the crash sample, silence while paused), and
+# a race with the sound switched off in the parameter record is silent. The
+# recordings stay in <build>/sound_e2e for review.
+# The races run in a Wine prefix and on an 8-bit Xvfb of their own: a window
+# of another test taking the focus would pause the game and its sound.
+# Arguments: <racer.exe> <sound_driver.exe> <soundcheck> <keys folder>
+set -u
+racer=$1
+driver=$2
+check=$3
+keys=$4
+bin=$KX_BINARY_DIR
+run="$KX_SOURCE_DIR/tools/testenv/wine-run"
+listen="$KX_SOURCE_DIR/tools/testenv/listen"
+winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
+work=$(mktemp -d "$bin/sound_e2e.XXXXXX")
+testenv="$KX_SOURCE_DIR/tools/testenv"
+WINEPREFIX="$bin/wineprefix-sound"
+KX_DISPLAY_FILE="$work/display"
+export WINEPREFIX KX_DISPLAY_FILE
+trap '"$testenv/wine-prefix" stop "$WINEPREFIX"; "$testenv/xvfb" stop "$KX_DISPLAY_FILE"; rm -rf "$work"' EXIT INT TERM
+"$testenv/xvfb" start "$KX_DISPLAY_FILE" >/dev/null || exit 1
+"$testenv/on-display" "$KX_DISPLAY_FILE" "$testenv/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null || exit 1
+keep="$bin/sound_e2e"
+rm -rf "$keep"
+mkdir -p "$keep"
+status=0
+
+# Writes big-endian word $2 at byte offset $3 of the parameter record of $1.
+poke() {
+  printf "$(printf '\\%03o\\%03o' $(($2 >> 8)) $(($2 & 255)))" |
+    dd of="$1/DATA/CPRM128" bs=1 seek="$3" conv=notrunc 2>/dev/null
+}
+
+drive() {
+  name=$1
+  cp "$keys/$2" "$work/$name.keys"
+  "$listen" "$keep/$name.raw" "$run" "$driver" "$(winpath "$racer")" "$(winpath "$work/$name")" \
+    "$(winpath "$work/$name.keys")" "$(winpath "$work/$name.timeline")" >"$work/$name.out" 2>&1
+  rc=$?
+  grep -e "FAIL" -e "box:" -e "sound_driver" "$work/$name.out" | sed "s/^/$name: /"
+  cp "$work/$name.timeline" "$keep/" 2>/dev/null
+  if [ $rc -ne 0 ]; then echo "$name: the driven race failed ($rc)"; status=1; fi
+}
+
+cp -r "$KX_DATA_DIR" "$work/race"
+drive race sound_race.keys
+"$check" table "$keep/race.raw" >"$keep/race.table"
+if ! "$check" race "$keep/race.raw" "$keep/race.timeline" "$work/race"; then status=1; fi
+
+# The options' sound switch off: the switch word (880) and the sound mode (870).
+cp -r "$KX_DATA_DIR" "$work/quiet"
+poke "$work/quiet" 0 880
+poke "$work/quiet" 0 870
+drive quiet sound_quiet.keys
+if ! "$check" silent "$keep/quiet.raw"; then echo "quiet: sound with the sound switched off"; status=1; fi
+exit $status

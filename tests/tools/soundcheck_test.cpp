@@ -1,0 +1,94 @@
+// The recording measures of the sound checker on generated 44.1 kHz sound:
+// pitch of a buzzing engine-like saw, the frequency of tones, energy at a
+// frequency and above a cut-off, and silent runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sound_analysis.h"
+
+namespace {
+
+using namespace soundcheck;
+
+const unsigned kRate = 44100;
+const double kPi = 3.14159265358979323846;
+
+std::vector<uint8_t> Make(size_t n, double (*f)(double t, double hz), double hz, double gain) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    double s = 128 + gain * f(double(i) / kRate, hz);
+    v[i] = uint8_t(s < 0 ? 0 : s > 255 ? 255 : std::lround(s));
+  }
+  return v;
+}
+double Sine(double t, double hz) { return std::sin(2 * kPi * hz * t); }
+double Saw(double t, double hz) { return 2 * (t * hz - std::floor(t * hz)) - 1; }
+double Noise(double, double) {
+  static uint32_t state = 1;  // fixed seed: the same noise every run
+  state = state * 1103515245u + 12345u;
+  return double((state >> 16) & 0x7FFF) / 16383.5 - 1.0;
+}
+
+Span All(const std::vector<uint8_t> &v) { return Span{v.data(), v.size()}; }
+
+TEST(SoundAnalysis, PitchFindsTheFundamentalOfSawsAndTones) {
+  struct Case {
+    double (*f)(double, double);
+    double hz, gain;
+  } cases[] = {{Saw, 55, 24}, {Saw, 137, 24}, {Saw, 560, 24}, {Sine, 440, 40}, {Saw, 1200, 30}};
+  for (const Case &c : cases) {
+    std::vector<uint8_t> w = Make(kRate / 10, c.f, c.hz, c.gain);
+    EXPECT_NEAR(c.hz, Pitch(All(w), kRate, 40, 1500), c.hz * 0.01) << c.hz;
+  }
+  // A saw with its octave above at twice the weight still reads a clear
+  // period; noise has none.
+  std::vector<uint8_t> mix(kRate / 10);
+  for (size_t i = 0; i < mix.size(); ++i)
+    mix[i] = uint8_t(128 + 8 * Saw(double(i) / kRate, 100) + 16 * Saw(double(i) / kRate, 200));
+  double p = Pitch(All(mix), kRate, 40, 1500);
+  EXPECT_TRUE(std::fabs(p - 200) < 2 || std::fabs(p - 100) < 1) << p;
+  std::vector<uint8_t> hiss = Make(kRate / 10, Noise, 0, 40);
+  EXPECT_EQ(0, Pitch(All(hiss), kRate, 40, 1500));
+}
+
+TEST(SoundAnalysis, ToneFrequencyWithinATenthOfAPercent) {
+  for (double hz : {100.0, 440.0, 800.0, 1000.0, 3000.0}) {
+    std::vector<uint8_t> w = Make(kRate, Sine, hz, 60);
+    EXPECT_NEAR(hz, ToneFrequency(All(w), kRate), hz * 0.001) << hz;
+  }
+  std::vector<uint8_t> quiet(kRate, 128);
+  EXPECT_EQ(0, ToneFrequency(All(quiet), kRate));
+}
+
+TEST(SoundAnalysis, SharesAtAFrequencyAndAboveACutOff) {
+  std::vector<uint8_t> a = Make(kRate / 50, Sine, 440, 50);
+  EXPECT_GT(ToneShare(All(a), kRate, 440), 0.9);
+  EXPECT_LT(ToneShare(All(a), kRate, 880), 0.1);
+  EXPECT_LT(HighShare(All(a), kRate, 2500), 0.01);
+  std::vector<uint8_t> hiss = Make(kRate / 10, Noise, 0, 40);
+  EXPECT_GT(HighShare(All(hiss), kRate, 2500), 0.7);
+  std::vector<uint8_t> engine = Make(kRate / 10, Saw, 120, 24);
+  EXPECT_LT(HighShare(All(engine), kRate, 2500), 0.1);
+}
+
+TEST(SoundAnalysis, SilentRunsAreCountedFromTheirLength) {
+  std::vector<uint8_t> v = Make(3000, Sine, 500, 30);
+  v.insert(v.end(), 1300, 129);  // a gap: within 1 of the centre
+  v.insert(v.end(), 100, 180);
+  v.insert(v.end(), 500, 128);   // too short to count
+  std::vector<uint8_t> tail = Make(1000, Sine, 500, 30);
+  v.insert(v.end(), tail.begin(), tail.end());
+  v.insert(v.end(), 2000, 127);  // at the end
+  std::vector<soundcheck::Run> runs = SilentRuns(All(v), 1200, 1);
+  ASSERT_EQ(2u, runs.size());
+  EXPECT_NEAR(3000.0, double(runs[0].start), 2);  // the tone may end near the centre
+  EXPECT_GE(runs[0].length, 1300u);
+  EXPECT_EQ(2000u, runs[1].length);
+  EXPECT_NEAR(128, Mean(Span{v.data() + 3000, 1300}), 1.5);
+  EXPECT_NEAR(0, AcRms(Span{v.data() + 3000, 1300}), 0.01);
+}
+
+}  // namespace

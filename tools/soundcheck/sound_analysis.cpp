@@ -1,0 +1,175 @@
+// Recording measures; see sound_analysis.h.
+#include "sound_analysis.h"
+
+#include <cmath>
+#include <complex>
+
+namespace soundcheck {
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+std::vector<double> Centred(Span s) {
+  double m = Mean(s);
+  std::vector<double> x(s.size);
+  for (size_t i = 0; i < s.size; ++i) x[i] = s.data[i] - m;
+  return x;
+}
+
+void Fft(std::vector<std::complex<double>> &a) {
+  size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    std::complex<double> w(std::cos(2 * kPi / double(len)), -std::sin(2 * kPi / double(len)));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> t(1, 0);
+      for (size_t k = 0; k < len / 2; ++k) {
+        std::complex<double> u = a[i + k], v = a[i + k + len / 2] * t;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+        t *= w;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+double Mean(Span s) {
+  if (!s.size) return 128;
+  double sum = 0;
+  for (size_t i = 0; i < s.size; ++i) sum += s.data[i];
+  return sum / double(s.size);
+}
+
+double Rms(Span s) {
+  if (!s.size) return 0;
+  double sum = 0;
+  for (size_t i = 0; i < s.size; ++i) sum += (s.data[i] - 128.0) * (s.data[i] - 128.0);
+  return std::sqrt(sum / double(s.size));
+}
+
+double AcRms(Span s) {
+  if (!s.size) return 0;
+  double sum = 0;
+  for (double v : Centred(s)) sum += v * v;
+  return std::sqrt(sum / double(s.size));
+}
+
+double Pitch(Span s, unsigned rate, double minHz, double maxHz) {
+  if (!rate || minHz <= 0 || maxHz <= minHz) return 0;
+  size_t minLag = size_t(rate / maxHz), maxLag = size_t(rate / minHz) + 1;
+  if (minLag < 1) minLag = 1;
+  if (s.size < 2 * maxLag + 2) return 0;
+  std::vector<double> x = Centred(s);
+  // Normalised square difference: 2 sum x[i] x[i+t] / sum (x[i]^2 + x[i+t]^2),
+  // 1 for a perfect period at lag t.
+  size_t n = x.size();
+  std::vector<double> r(maxLag + 2, 0);
+  for (size_t t = minLag - 1; t <= maxLag + 1 && t < n; ++t) {
+    double acf = 0, energy = 0;
+    for (size_t i = 0; i + t < n; ++i) {
+      acf += x[i] * x[i + t];
+      energy += x[i] * x[i] + x[i + t] * x[i + t];
+    }
+    r[t] = energy > 0 ? 2 * acf / energy : 0;
+  }
+  double best = 0;
+  for (size_t t = minLag; t <= maxLag; ++t)
+    if (r[t] > best && r[t] >= r[t - 1] && r[t] >= r[t + 1]) best = r[t];
+  if (best < 0.5) return 0;
+  for (size_t t = minLag; t <= maxLag; ++t) {
+    if (r[t] < 0.9 * best || r[t] < r[t - 1] || r[t] < r[t + 1]) continue;
+    double a = r[t - 1], b = r[t], c = r[t + 1];
+    double d = a - 2 * b + c;
+    double shift = d != 0 ? 0.5 * (a - c) / d : 0;
+    if (shift < -0.5 || shift > 0.5) shift = 0;
+    return double(rate) / (double(t) + shift);
+  }
+  return 0;
+}
+
+double ToneFrequency(Span s, unsigned rate) {
+  if (!rate || s.size < 3) return 0;
+  std::vector<double> x = Centred(s);
+  double peak = 0;
+  for (double v : x) peak = std::fmax(peak, std::fabs(v));
+  double hyst = peak / 4;
+  bool armed = false;
+  double first = -1, last = -1;
+  long crossings = 0;
+  for (size_t i = 1; i < x.size(); ++i) {
+    if (x[i] < -hyst) armed = true;
+    if (armed && x[i - 1] < 0 && x[i] >= 0) {
+      double t = double(i - 1) + (-x[i - 1]) / (x[i] - x[i - 1]);
+      if (first < 0) first = t;
+      last = t;
+      ++crossings;
+      armed = false;
+    }
+  }
+  if (crossings < 2 || last <= first) return 0;
+  return double(crossings - 1) * rate / (last - first);
+}
+
+double ToneShare(Span s, unsigned rate, double hz) {
+  if (!rate || s.size < 2) return 0;
+  std::vector<double> x = Centred(s);
+  double w = 2 * kPi * hz / rate, c = 2 * std::cos(w);
+  double s1 = 0, s2 = 0, energy = 0;
+  for (double v : x) {
+    double s0 = v + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+    energy += v * v;
+  }
+  double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+  if (energy <= 0) return 0;
+  // A sine at hz of any phase over the whole span gives power n^2 A^2 / 4
+  // and energy n A^2 / 2: the share is power * 2 / (n * energy).
+  double share = power * 2 / (double(x.size()) * energy);
+  return share > 1 ? 1 : share;
+}
+
+double HighShare(Span s, unsigned rate, double hz) {
+  size_t n = 1;
+  while (n * 2 <= s.size) n *= 2;
+  if (n < 16 || !rate) return 0;
+  Span head{s.data, n};
+  std::vector<double> x = Centred(head);
+  std::vector<std::complex<double>> a(n);
+  for (size_t i = 0; i < n; ++i) a[i] = x[i] * (0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(n)));
+  Fft(a);
+  double all = 0, high = 0;
+  for (size_t k = 1; k < n / 2; ++k) {
+    double p = std::norm(a[k]);
+    all += p;
+    if (double(k) * rate / double(n) >= hz) high += p;
+  }
+  return all > 0 ? high / all : 0;
+}
+
+std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance) {
+  std::vector<Run> runs;
+  size_t start = 0;
+  bool in = false;
+  for (size_t i = 0; i <= s.size; ++i) {
+    bool quiet = i < s.size && std::abs(int(s.data[i]) - 128) <= tolerance;
+    if (quiet && !in) {
+      start = i;
+      in = true;
+    } else if (!quiet && in) {
+      if (i - start >= minLength) runs.push_back(Run{start, i - start});
+      in = false;
+    }
+  }
+  return runs;
+}
+
+}  // namespace soundcheck

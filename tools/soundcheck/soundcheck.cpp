@@ -1,0 +1,371 @@
+// Checks recordings of the test sound server: 8-bit unsigned mono raw files
+// as `parec --format=u8 --channels=1 --raw` writes them.
+//   soundcheck table <rec> [rate]            a line of measures per 100 ms
+//   soundcheck tone <rec> <hz> [rate]        the loudest steady tone is hz (within 1%)
+//   soundcheck silent <rec>                  nothing but silence
+//   soundcheck race <rec> <timeline> <data root>
+//       a race driven by tests/game/sound_driver: engine sound whenever the
+//       race runs with no silent gap longer than one engine buffer, its pitch
+//       rising through a gear and falling at the change, the countdown's
+//       voices in order, the crash sample, silence while the window is
+//       paused and the engine back after it
+// Exit status 0 when the check holds; the reasons otherwise on stdout.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sound_analysis.h"
+
+using namespace soundcheck;
+
+namespace {
+
+const unsigned kDefaultRate = 44100;
+
+bool Load(const char *path, std::vector<uint8_t> *out) {
+  FILE *f = fopen(path, "rb");
+  if (!f) {
+    printf("cannot read %s\n", path);
+    return false;
+  }
+  uint8_t buf[65536];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out->insert(out->end(), buf, buf + n);
+  fclose(f);
+  return true;
+}
+
+Span Window(const std::vector<uint8_t> &r, size_t from, size_t length) {
+  if (from > r.size()) from = r.size();
+  if (length > r.size() - from) length = r.size() - from;
+  return Span{r.data() + from, length};
+}
+
+int Table(const std::vector<uint8_t> &r, unsigned rate) {
+  size_t step = rate / 10;
+  printf("   time   mean    rms  ac-rms   pitch  440Hz  880Hz  high\n");
+  for (size_t at = 0; at + step <= r.size(); at += step) {
+    Span w = Window(r, at, step);
+    printf("%7.1f %6.1f %6.1f %7.1f %7.1f %6.2f %6.2f %5.2f\n", double(at) / rate, Mean(w), Rms(w),
+           AcRms(w), Pitch(w, rate, 40, 1500), ToneShare(w, rate, 440), ToneShare(w, rate, 880),
+           HighShare(w, rate, 2500));
+  }
+  return 0;
+}
+
+// The tone: the longest stretch whose 50 ms windows are all loud; measured
+// over its middle, away from the edges where it starts and stops.
+int Tone(const std::vector<uint8_t> &r, double hz, unsigned rate) {
+  size_t step = rate / 20;
+  size_t bestFrom = 0, bestLength = 0, from = 0, length = 0;
+  for (size_t at = 0; at + step <= r.size(); at += step) {
+    if (AcRms(Window(r, at, step)) > 8) {
+      if (!length) from = at;
+      length += step;
+      if (length > bestLength) {
+        bestFrom = from;
+        bestLength = length;
+      }
+    } else {
+      length = 0;
+    }
+  }
+  if (bestLength < 4 * step) {
+    printf("no tone in the recording (longest loud stretch %.2f s)\n", double(bestLength) / rate);
+    return 1;
+  }
+  Span mid = Window(r, bestFrom + step, bestLength - 2 * step);
+  double f = ToneFrequency(mid, rate);
+  double error = std::fabs(f - hz) / hz;
+  printf("tone: %.2f Hz over %.2f s at %.2f s (expected %.2f Hz, off by %.2f%%)\n", f,
+         double(mid.size) / rate, double(bestFrom) / rate, hz, error * 100);
+  return error <= 0.01 ? 0 : 1;
+}
+
+int Silent(const std::vector<uint8_t> &r) {
+  int worst = 0;
+  size_t at = 0;
+  for (size_t i = 0; i < r.size(); ++i) {
+    int d = std::abs(int(r[i]) - 128);
+    if (d > worst) {
+      worst = d;
+      at = i;
+    }
+  }
+  printf("silent: %zu samples, largest swing %d at sample %zu\n", r.size(), worst, at);
+  return worst <= 2 ? 0 : 1;
+}
+
+
+// --- The race -------------------------------------------------------------
+
+const unsigned kRate = 44100;
+// One engine buffer (300 bytes at 11000 Hz) in recorded samples.
+const size_t kEngineBuffer = 300 * kRate / 11000;
+
+struct Timeline {
+  std::multimap<std::string, double> at;  // step -> seconds into the recording
+  double First(const std::string &step) const {
+    auto it = at.find(step);
+    return it == at.end() ? -1 : it->second;
+  }
+};
+
+bool ReadTimeline(const char *path, long long recStart, Timeline *t) {
+  std::ifstream in(path);
+  if (!in) return false;
+  long long ms;
+  std::string step;
+  int key;
+  while (in >> ms >> step >> key) {
+    std::string name = step == "down" || step == "up" ? step + std::to_string(key) : step;
+    t->at.emplace(name, double(ms - recStart) / 1000.0);
+  }
+  return true;
+}
+
+// A .SND sample of the data tree: 8-bit unsigned after a 16-byte header
+// whose first word is the length + 8 and whose next half-word is the rate.
+bool ReadSnd(const std::string &path, std::vector<uint8_t> *samples, unsigned *rate) {
+  std::vector<uint8_t> f;
+  if (!Load(path.c_str(), &f) || f.size() < 16) return false;
+  size_t length = size_t(f[0]) << 24 | size_t(f[1]) << 16 | size_t(f[2]) << 8 | f[3];
+  *rate = unsigned(f[4]) << 8 | f[5];
+  if (length < 8 || f.size() < 16 + length - 8 || !*rate) return false;
+  samples->assign(f.begin() + 16, f.begin() + long(16 + length - 8));
+  return true;
+}
+
+size_t At(double seconds, size_t size) {
+  if (seconds <= 0) return 0;
+  size_t i = size_t(seconds * kRate);
+  return i > size ? size : i;
+}
+
+int failures = 0;
+void Fail(const std::string &why) {
+  printf("FAIL: %s\n", why.c_str());
+  ++failures;
+}
+
+// Silent runs longer than one engine buffer between two times.
+int Underruns(const std::vector<uint8_t> &r, double from, double to, const char *what) {
+  size_t a = At(from, r.size()), b = At(to, r.size());
+  if (b <= a) return 0;
+  std::vector<Run> gaps = SilentRuns(Span{r.data() + a, b - a}, kEngineBuffer, 1);
+  for (const Run &g : gaps)
+    printf("  silent gap of %.1f ms at %.2f s (%s)\n", g.length * 1000.0 / kRate,
+           double(a + g.start) / kRate, what);
+  printf("%s: %.1f s of engine sound, %zu underruns\n", what, to - from, gaps.size());
+  return int(gaps.size());
+}
+
+// Pips of one frequency in 20 ms windows every 10 ms, grouped into voices:
+// the number of pips in each voice and when it started.
+struct Voice {
+  double hz, at;
+  int pips;
+};
+std::vector<Voice> Voices(const std::vector<uint8_t> &r, double from, double to) {
+  const double tones[2] = {440, 880};
+  size_t win = kRate / 50, hop = kRate / 100;
+  std::vector<Voice> voices;
+  for (double hz : tones) {
+    bool on = false;
+    double lastPip = -10;
+    for (size_t at = At(from, r.size()); at + win <= At(to, r.size()); at += hop) {
+      Span w{r.data() + at, win};
+      bool tone = AcRms(w) > 8 && ToneShare(w, kRate, hz) > 0.6;
+      double t = double(at) / kRate;
+      if (tone && !on) {
+        if (t - lastPip > 0.3 || voices.empty() || voices.back().hz != hz)
+          voices.push_back(Voice{hz, t, 0});
+        ++voices.back().pips;
+      }
+      if (tone) lastPip = t;
+      on = tone;
+    }
+  }
+  std::sort(voices.begin(), voices.end(), [](const Voice &a, const Voice &b) { return a.at < b.at; });
+  return voices;
+}
+
+// Where the sample plays in the recording: the best normalised correlation
+// of its first 100 ms (resampled to the recording's rate) over the recording
+// from a time on.
+double FindSample(const std::vector<uint8_t> &r, const std::vector<uint8_t> &sample, unsigned rate,
+                  double from, double *where) {
+  // At a quarter of the recording's rate, which still holds the sample's band.
+  const unsigned q = 4, low = kRate / q;
+  std::vector<double> ref;
+  for (double t = 0; t < 0.1 && size_t(t * rate) + 1 < sample.size(); t += 1.0 / low) {
+    double x = t * rate;
+    size_t i = size_t(x);
+    ref.push_back(sample[i] + (sample[i + 1] - sample[i]) * (x - double(i)) - 128.0);
+  }
+  std::vector<double> rec;
+  for (size_t i = At(from, r.size()); i + q <= r.size(); i += q)
+    rec.push_back((r[i] + r[i + 1] + r[i + 2] + r[i + 3]) / 4.0 - 128.0);
+  double refEnergy = 0;
+  for (double v : ref) refEnergy += v * v;
+  double best = 0;
+  *where = -1;
+  for (size_t at = 0; at + ref.size() <= rec.size(); ++at) {
+    double dot = 0, energy = 0;
+    for (size_t k = 0; k < ref.size(); ++k) {
+      dot += ref[k] * rec[at + k];
+      energy += rec[at + k] * rec[at + k];
+    }
+    double c = energy > 0 && refEnergy > 0 ? dot / std::sqrt(energy * refEnergy) : 0;
+    if (c > best) {
+      best = c;
+      *where = from + double(at) * q / kRate;
+    }
+  }
+  return best;
+}
+
+int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::string &root,
+         long long recStart) {
+  Timeline t;
+  if (!ReadTimeline(timelinePath, recStart, &t)) {
+    printf("cannot read the timeline %s\n", timelinePath);
+    return 2;
+  }
+  double up = t.First("window"), accel = t.First("down32"), lift = t.First("up32");
+  double pause = t.First("deactivate"), resume = t.First("activate"), close = t.First("close");
+  double again = -1;
+  for (auto it = t.at.equal_range("down32"); it.first != it.second; ++it.first)
+    if (it.first->second > resume) again = it.first->second;
+  if (up < 0 || accel < up || lift < accel || pause < lift || resume < pause || close < resume ||
+      again < resume) {
+    printf("the timeline lacks a step of the race script\n");
+    return 2;
+  }
+  printf("recording %.1f s; window up at %.2f s, accelerator %.2f to %.2f s, paused %.2f to %.2f s\n",
+         double(r.size()) / kRate, up, accel, lift, pause, resume);
+
+  // The engine: from its first sound to the pause, and after the pause.
+  double engine = -1;
+  for (size_t at = At(up, r.size()); at + kRate / 10 <= r.size(); at += kRate / 100)
+    if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
+      engine = double(at) / kRate;
+      break;
+    }
+  // The race starts when the game has loaded it, a while after the window.
+  if (engine < 0 || engine > accel + 10) Fail("no engine sound by 10 s after the accelerator");
+  int dry = Underruns(r, engine + 0.2, pause - 0.1, "race");
+  double back = -1;
+  for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
+    if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
+      back = double(at) / kRate;
+      break;
+    }
+  if (back < 0) {
+    Fail("the engine did not come back within 4 s of the window's return");
+  } else {
+    printf("engine back %.2f s after the window\n", back - resume);
+    dry += Underruns(r, back + 0.2, close - 0.1, "after the pause");
+  }
+  if (dry) Fail(std::to_string(dry) + " underruns while the engine ran");
+
+  // The pause: nothing but silence.
+  {
+    size_t a = At(pause + 0.3, r.size()), b = At(resume, r.size());
+    int worst = 0;
+    for (size_t i = a; i < b; ++i) worst = std::max(worst, std::abs(int(r[i]) - 128));
+    printf("paused: largest swing %d\n", worst);
+    if (b <= a || worst > 1) Fail("sound while the window was paused");
+  }
+
+  // The mix stays centred: the engine alone and everything together.
+  {
+    double mean = Mean(Span{r.data() + At(engine + 0.2, r.size()),
+                            At(pause - 0.1, r.size()) - At(engine + 0.2, r.size())});
+    printf("race mean %.1f\n", mean);
+    if (std::fabs(mean - 128) > 3) Fail("the race's sound is off centre: " + std::to_string(mean));
+  }
+
+  // The countdown: three, two and one pips at 440 Hz, then go at 880 Hz.
+  std::vector<Voice> voices = Voices(r, engine, engine + 12);
+  std::string heard;
+  for (const Voice &v : voices) {
+    printf("voice %.0f Hz x%d at %.2f s\n", v.hz, v.pips, v.at);
+    heard += (heard.empty() ? "" : " ") + std::to_string(int(v.hz)) + "x" + std::to_string(v.pips);
+  }
+  const std::string countdown = "440x3 440x2 440x1 880x1";
+  if (heard.compare(0, countdown.size(), countdown) != 0)
+    Fail("countdown voices: " + heard + ", not " + countdown + " first");
+
+  // Pitch: rising through a gear and falling at the change, with the
+  // accelerator held.
+  std::vector<double> pitch;
+  double from = accel + 1.0;
+  for (size_t at = At(from, r.size()); at + kRate / 10 <= At(lift, r.size()); at += kRate / 10) {
+    // Only the engine alone: voices and crashes are louder.
+    Span w{r.data() + at, kRate / 10};
+    pitch.push_back(AcRms(w) < 15 ? Pitch(w, kRate, 40, 1500) : 0);
+  }
+  int changes = 0;
+  for (size_t j = 5; j + 1 < pitch.size(); ++j) {
+    bool steady = true;
+    for (size_t k = j - 5; k <= j + 1; ++k) steady = steady && pitch[k] > 0;
+    if (!steady || pitch[j] < 1.15 * pitch[j - 5] || pitch[j + 1] > 0.8 * pitch[j]) continue;
+    printf("gear change at %.1f s: %.0f Hz rising to %.0f Hz, then %.0f Hz\n", from + 0.1 * double(j),
+           pitch[j - 5], pitch[j], pitch[j + 1]);
+    ++changes;
+  }
+  if (!changes) Fail("no rise of the engine's pitch followed by a fall at a gear change");
+
+  // The crash: the crash sample itself, after the accelerator.
+  std::vector<uint8_t> boum;
+  unsigned boumRate = 0;
+  if (!ReadSnd(root + "/SOUND/BOUM.SND", &boum, &boumRate)) {
+    Fail("cannot read the crash sample");
+  } else {
+    double where = -1;
+    double c = FindSample(r, boum, boumRate, accel, &where);
+    printf("crash sample: correlation %.2f at %.2f s\n", c, where);
+    if (c < 0.6) Fail("the crash sample was not heard");
+  }
+  printf(failures ? "race: failed\n" : "race: passed\n");
+  return failures ? 1 : 0;
+}
+
+void Usage() {
+  printf("usage: soundcheck table <rec> [rate] | tone <rec> <hz> [rate] | silent <rec> |\n"
+         "       race <rec> <timeline> <data root>   (<rec>.start holds the first sample's time)\n");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3) {
+    Usage();
+    return 2;
+  }
+  std::string what = argv[1];
+  std::vector<uint8_t> rec;
+  if (!Load(argv[2], &rec)) return 2;
+  if (what == "table") return Table(rec, argc > 3 ? unsigned(atoi(argv[3])) : kDefaultRate);
+  if (what == "tone" && argc > 3)
+    return Tone(rec, atof(argv[3]), argc > 4 ? unsigned(atoi(argv[4])) : kDefaultRate);
+  if (what == "silent") return Silent(rec);
+  if (what == "race" && argc > 4) {
+    std::ifstream start(std::string(argv[2]) + ".start");
+    long long ms = 0;
+    if (!(start >> ms)) {
+      printf("no %s.start\n", argv[2]);
+      return 2;
+    }
+    return Race(rec, argv[3], argv[4], ms);
+  }
+  Usage();
+  return 2;
+}

@@ -13,6 +13,7 @@
 #include "race_loop.h"
 #include "race_setup.h"
 #include "road_window.h"
+#include "shell.h"
 
 namespace {
 

@@ -99,9 +99,12 @@ u8 *KX_CalcSpacing(KX_Font *font, u16 spacing) {
     if (picture && font->cellsPerRow > 0) {
       i32 x0 = i32(g % u32(font->cellsPerRow)) * font->cellWidth;
       i32 y0 = i32(g / u32(font->cellsPerRow)) * font->cellHeight;
-      // The rightmost column holding a pixel the platform reads as set.
-      for (i32 c = font->cellWidth - 1; c >= 0 && column == 0; --c)
-        for (i32 r = 0; r < font->cellHeight; ++r)
+      // The rightmost column holding a pixel the platform reads as set; only
+      // the part of the cell inside the picture can hold one.
+      i32 cols = font->cellWidth < picture->width - x0 ? font->cellWidth : picture->width - x0;
+      i32 rows = font->cellHeight < picture->height - y0 ? font->cellHeight : picture->height - y0;
+      for (i32 c = cols - 1; c >= 0 && column == 0; --c)
+        for (i32 r = 0; r < rows; ++r)
           if (KX_Point(picture, i16(x0 + c), i16(y0 + r)) != 0) {
             column = c;
             break;

@@ -91,6 +91,20 @@ TEST_F(FontTest, FixedWidthTextAdvancesOneCellPerCharacterEvenOutsideTheFont) {
   KX_FreeFont(f);
 }
 
+// Found by fuzzing: cells far larger than their picture were measured pixel
+// by pixel, billions of reads for one font. Only the picture is read now.
+TEST_F(FontTest, CellsLargerThanThePictureAreMeasuredQuickly) {
+  kxtest::WriteBytes("HUGE.IMM", kxfmt::MakeImm(2048, 2, std::vector<u8>(4096, 1), false));
+  u8 fnt[fmt_fnt::kSize];
+  fmt_fnt::Write({2048, 8202, 0, 255, 1, 0, 0}, fnt);
+  kxtest::WriteBytes("HUGE.FNT", std::vector<u8>(fnt, fnt + sizeof fnt));
+  KX_Font *f = KX_LoadFont("HUGE");
+  ASSERT_NE(nullptr, f);
+  ASSERT_NE(nullptr, kxtest::V(f->widths));
+  for (int g = 1; g < 255; ++g) EXPECT_EQ(u8(1 + 2048 / 2 + 1), f->widths[g]) << g;
+  KX_FreeFont(f);
+}
+
 TEST_F(FontTest, SpacedFontsMeasureEveryGlyphAsHalfACellPlusSpacing) {
   // The platform reads no pixel back, so each glyph gets spacing + cell / 2 + 1.
   WriteTiny(1);

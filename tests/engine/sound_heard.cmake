@@ -6,5 +6,5 @@ if(KX_WINDOWS)
   kx_wine_test(engine_tone_heard
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/tone_heard.sh $<TARGET_FILE:tone_player>
             ${KX_HOST_BUILD_DIR}/tools/soundcheck
-    SOUND)
+    LOCK sound SOUND)
 endif()

@@ -7,5 +7,5 @@ if(KX_WINDOWS)
   kx_wine_test(game_sound_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/sound_e2e.sh $<TARGET_FILE:racer> $<TARGET_FILE:sound_driver>
             ${KX_HOST_BUILD_DIR}/tools/soundcheck ${CMAKE_CURRENT_LIST_DIR}
-    SOUND)
+    LOCK sound SOUND)
 endif()

@@ -11,6 +11,7 @@
 
 i16 F1_NetworkPerdu;
 i16 F1_NetworkQuit;
+i16 F1_NetPeerPause;
 i32 Playing_Mode = PLAY_ARCADE;
 i16 CircSel;
 i16 ChangeCirc = 1;

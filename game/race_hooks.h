@@ -72,6 +72,7 @@ void F1_ResetRaceHooks();
 // modules hold them.
 extern i16 F1_ExitApp;          // the game is to end
 extern i16 F1_NetworkPause;     // the race asks for its pause screen
+extern i16 F1_NetPeerPause;     // that pause is a network peer's, ended by the peer
 extern i16 F1_NetworkPerdu;     // the network was lost
 extern i16 F1_NetworkQuit;      // the network asks to leave
 extern i32 Playing_Mode;        // 1 arcade, 2 championship, 3 practice, 4 network, 5 demonstration

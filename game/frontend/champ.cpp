@@ -65,6 +65,13 @@ void SaveChampParm() {
     for (int r = 0; r < kChampRaces; ++r) CircPrm->chmpOrder[j][r] = u16(c.order[j][r]);
 }
 
+i16 F1_ChampStartPlace() {
+  i16 race = CurrentChmpnt.race;
+  if (race <= 0 || race > kLastChampRace) return 10;
+  i16 place = CurrentChmpnt.positions[race - 1];
+  return place >= 1 && place <= 10 ? place : 10;
+}
+
 void F1_ChampRecordRace(i16 race, i32 place, const u16 finishOrder[kChampOpponents]) {
   if (race < 0 || race > kLastChampRace) return;
   CurrentChmpnt.positions[race] = i16(place);

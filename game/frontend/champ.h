@@ -27,6 +27,10 @@ i16 LoadChampParm();
 // CurrentChmpnt into the parameter record in memory.
 void SaveChampParm();
 
+// The player's grid place in race CurrentChmpnt.race: 10 in the first race,
+// else the place reached in the race before.
+i16 F1_ChampStartPlace();
+
 // Records a finished race: the player's place (1 to 10) and the opponents'
 // finishing order (car numbers 0 to 8, first finisher first).
 void F1_ChampRecordRace(i16 race, i32 place, const u16 finishOrder[kChampOpponents]);

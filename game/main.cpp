@@ -16,6 +16,7 @@
 #include "kx_palette.h"
 #include "language.h"
 #include "mappers.h"
+#include "menu.h"
 #include "network.h"
 #include "race_calls.h"
 #include "race_hooks.h"
@@ -68,6 +69,7 @@ void F1_InitAll() {
   F1_InitSounds();
   MountAllGraphMessages();
   F1_PlayModule(0);
+  Intro();
 }
 
 static void ReleaseBlock(void *block) {
@@ -138,11 +140,10 @@ int KX_Main(u32, u32) {
   F1_InstallNetHooks();
   F1_InstallNetPlatform();
   RenderRaceCalls.Error_Debug = Error_Debug;
+  F1_PlugFrontEnd();
   F1_InitAll();
   F1_InitSystemMenu();
-  // Until the front end exists, one race set up from the parameter record;
-  // at its end the race loop's way back to the menu ends the game.
-  F1_SetUpStandInRace();
+  PrincipalMenu();
   if (!F1_ExitApp) Boucle();
   F1_Exit();
   return 0;

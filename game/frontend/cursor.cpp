@@ -9,13 +9,6 @@
 
 CursorState F1_Cursor;
 
-void MySetRect(MRect *r, i16 left, i16 top, i16 right, i16 bottom) {
-  r->left = left;
-  r->top = top;
-  r->right = right;
-  r->bottom = bottom;
-}
-
 bool SPtInMRect(MPoint p, const MRect &r) {
   return p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom;
 }

@@ -5,17 +5,14 @@
 // is drawn only in the exclusive full-screen display mode; the marks always.
 // Also the shell's small waits and mouse reads that every screen polls with.
 #pragma once
+#include "cockpit.h"
 #include "kx_types.h"
 
-// A button: inclusive corners; a point is inside only strictly between them.
-struct MRect {
-  i16 left, top, right, bottom;
-};
+// Buttons are the game's rectangles (MRect, inclusive corners); a point is
+// inside only strictly between them.
 struct MPoint {
   i16 x, y;
 };
-
-void MySetRect(MRect *r, i16 left, i16 top, i16 right, i16 bottom);
 bool SPtInMRect(MPoint p, const MRect &r);
 
 // The cursor's square in UTILS and the bounds of its top left corner.
@@ -53,6 +50,12 @@ void F1_PollPause(u32 ms);
 // The platform's side (frontend_win.cpp, frontend_host.cpp).
 u16 F1_WorldDisplayMode();                   // 0 full screen, 1 window, 2 maximised
 void F1_WorldPictureOffset(i16 *x, i16 *y);  // where picture (0, 0) is in the window
-i16 F1_QuitDialog();                         // 1 when the player chose OK
+i16 F1_QuitDialog();
+// Tests: the way of playing asked for by TRAVONE_START ("arcade",
+// "championship", "practice"), once per run, else 0. With it the introduction
+// is skipped and the menu's first pass starts that way of playing.
+i32 F1_TestStartMode();
+// Traces a screen's name and where its picture is on the display.
+void F1_TraceScreen(const char *name);                         // 1 when the player chose OK
 // Writes [Joystick] Type of the initialisation file; 1 done.
 u8 F1_WriteJoyType(i16 type);

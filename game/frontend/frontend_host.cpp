@@ -12,6 +12,10 @@ u16 F1_WorldDisplayMode() { return FE_HostDisplayMode; }
 
 void F1_WorldPictureOffset(i16 *x, i16 *y) { *x = *y = 0; }
 
+void F1_TraceScreen(const char *) {}
+
+i32 F1_TestStartMode() { return 0; }
+
 i16 F1_QuitDialog() { return FE_HostQuitAnswer; }
 
 u8 F1_WriteJoyType(i16 type) {

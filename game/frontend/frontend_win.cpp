@@ -2,10 +2,14 @@
 // the menu's quit box and the joystick type in the initialisation file.
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "cursor.h"
 #include "ini.h"
 #include "language.h"
 #include "circprm.h"
+#include "kx_sys_error.h"
 #include "win_world.h"
 
 u16 F1_WorldDisplayMode() { return WinWorld.displayMode; }
@@ -13,6 +17,23 @@ u16 F1_WorldDisplayMode() { return WinWorld.displayMode; }
 void F1_WorldPictureOffset(i16 *x, i16 *y) {
   *x = WinWorld.offsetX;
   *y = WinWorld.offsetY;
+}
+
+void F1_TraceScreen(const char *name) {
+  // Where picture (0, 0) is on the display, for tests that click on it.
+  POINT p = {WinWorld.offsetX, WinWorld.offsetY};
+  if (!WinWorld.window || !ClientToScreen(WinWorld.window, &p)) p.x = p.y = 0;
+  KX_Printf("Screen: %s at %ld,%ld\n", name, long(p.x), long(p.y));
+}
+
+i32 F1_TestStartMode() {
+  static i32 mode = -1;
+  if (mode < 0) {
+    const char *v = getenv("TRAVONE_START");
+    mode = !v ? 0 : !strcmp(v, "arcade") ? 1 : !strcmp(v, "championship") ? 2 : !strcmp(v, "practice") ? 3 : 0;
+    return mode;
+  }
+  return 0;
 }
 
 i16 F1_QuitDialog() {

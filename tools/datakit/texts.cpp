@@ -64,12 +64,32 @@ const char *const kLangue[5][kTexts] = {
      "Ayuda...", "Raton", "Sesion"},
 };
 
-const char *const kCredits[5][3] = {
-    {"Travone Arcade Racing", "Made with the Korvex engine", "Thank you for playing"},
-    {"Travone Arcade Racing", "Fait avec le moteur Korvex", "Merci d'avoir joue"},
-    {"Travone Arcade Racing", "Gebaut mit der Korvex-Engine", "Danke fuers Spielen"},
-    {"Travone Arcade Racing", "Fatto con il motore Korvex", "Grazie per aver giocato"},
-    {"Travone Arcade Racing", "Hecho con el motor Korvex", "Gracias por jugar"},
+// The credits of each language: style code (2 gold, 3 cyan, else white),
+// spacing code (0: an empty row first), a separator, the text.
+const char *const kCredits[5][16] = {
+    {"21 TRAVONE ARCADE RACING", "30 Game design and programming", "11 The Travone team",
+     "30 Engine", "11 Korvex, our own library", "30 Road and scenery renderer", "11 Pseudo-3D, in software",
+     "30 Pictures, circuits and sounds", "11 Made by the data kit", "30 Music", "11 MIDI files and CD tracks",
+     "30 Tests", "11 Under Wine on an 8-bit display", "20 Thank you for playing!", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Conception et programmation", "11 L'equipe Travone", "30 Moteur",
+     "11 Korvex, notre propre bibliotheque", "30 Rendu de la route et du decor", "11 Pseudo-3D, en logiciel",
+     "30 Images, circuits et sons", "11 Faits par le kit de donnees", "30 Musique",
+     "11 Fichiers MIDI et pistes CD", "30 Tests", "11 Sous Wine sur un ecran 8 bits",
+     "20 Merci d'avoir joue !", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Spielidee und Programmierung", "11 Das Travone-Team", "30 Engine",
+     "11 Korvex, unsere eigene Bibliothek", "30 Strassen- und Landschaftsgrafik", "11 Pseudo-3D, in Software",
+     "30 Bilder, Strecken und Klaenge", "11 Erzeugt vom Datenbaukasten", "30 Musik",
+     "11 MIDI-Dateien und CD-Titel", "30 Tests", "11 Unter Wine auf einem 8-Bit-Bildschirm",
+     "20 Danke fuers Spielen!", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Ideazione e programmazione", "11 Il team Travone", "30 Motore",
+     "11 Korvex, la nostra libreria", "30 Grafica di strada e scenario", "11 Pseudo-3D, via software",
+     "30 Immagini, circuiti e suoni", "11 Creati dal kit di dati", "30 Musica", "11 File MIDI e tracce CD",
+     "30 Test", "11 Sotto Wine su uno schermo a 8 bit", "20 Grazie per aver giocato!", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Diseno y programacion", "11 El equipo Travone", "30 Motor",
+     "11 Korvex, nuestra propia biblioteca", "30 Grafico de carretera y paisaje", "11 Pseudo-3D, por software",
+     "30 Imagenes, circuitos y sonidos", "11 Hechos por el kit de datos", "30 Musica",
+     "11 Archivos MIDI y pistas de CD", "30 Pruebas", "11 Bajo Wine en una pantalla de 8 bits",
+     "20 Gracias por jugar!", "", ""},
 };
 
 void WriteTexts(const std::string &root) {
@@ -86,9 +106,10 @@ void WriteTexts(const std::string &root) {
   datakit::WriteText(root, "DATA/LANGUE.TXT", langue);
 
   for (int l = 0; l < 5; ++l) {
-    std::string credit = "20 " + std::string(kCredits[l][0]) + "\r\n";
-    credit += "10 " + std::string(kCredits[l][1]) + "\r\n";
-    credit += "30 " + std::string(kCredits[l][2]) + "\r\nENDCREDIT\r\n";
+    std::string credit;
+    for (const char *line : kCredits[l])
+      if (*line) credit += std::string(line) + "\r\n";
+    credit += "ENDCREDIT\r\n";
     datakit::WriteText(root, "DATA/CREDIT" + std::to_string(l) + ".TXT", credit);
   }
 

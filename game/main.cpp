@@ -18,6 +18,7 @@
 #include "mappers.h"
 #include "menu.h"
 #include "network.h"
+#include "pause.h"
 #include "race_calls.h"
 #include "race_hooks.h"
 #include "race_loop.h"
@@ -141,6 +142,7 @@ int KX_Main(u32, u32) {
   F1_InstallNetPlatform();
   RenderRaceCalls.Error_Debug = Error_Debug;
   F1_PlugFrontEnd();
+  F1_PlugRaceScreens();
   F1_InitAll();
   F1_InitSystemMenu();
   PrincipalMenu();

@@ -6,6 +6,7 @@
 
 #include "bitmap_slots.h"
 #include "cars.h"
+#include "champ.h"
 #include "circprm.h"
 #include "credits.h"
 #include "data_files.h"
@@ -262,11 +263,7 @@ Result Poll() {
 
 // The player's place on the grid of a championship race: last for the
 // first race, else the place of the previous race.
-i16 ChampionshipPlace() {
-  if (!CircPrm || CircPrm->chmpRace == 0 || CircPrm->chmpRace >= kCircuits) return 10;
-  u16 p = CircPrm->chmpPositions[CircPrm->chmpRace - 1];
-  return p >= 1 && p <= 10 ? i16(p) : 10;
-}
+i16 ChampionshipPlace() { return F1_ChampStartPlace(); }
 
 // The choices of a way of playing; false when the player cancelled.
 bool Choose() {
@@ -278,8 +275,7 @@ bool Choose() {
       return true;
     case PLAY_CHAMPIONSHIP:
       if (StartChampionnat()) return false;
-      if (!CircuitSel(1, CircPrm && CircPrm->chmpRace < kCircuits ? i16(CircPrm->chmpRace) : 0))
-        return false;
+      if (!CircuitSel(1, CurrentChmpnt.race)) return false;
       AutoDemoMode = 0;
       return true;
     case PLAY_DEMO:

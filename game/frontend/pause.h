@@ -24,3 +24,6 @@ void F1_QuitPlayMessage();
 extern KX_Bmap *(*F1_ScreenBackBuffer)();
 // Plugs HandleEvents into the race's hooks.
 void F1_PlugPauseHooks();
+// Plugs the in-race keys and the selection, results and end screens into the
+// race's calls (results.cpp).
+void F1_PlugRaceScreens();

@@ -7,6 +7,8 @@
 
 #include "champ.h"
 #include "circprm.h"
+#include "results.h"
+#include "select.h"
 #include "shell.h"
 
 // The shell's globals that the front end's libraries read; racer.exe has its own.
@@ -178,6 +180,75 @@ TEST_F(Champ, NameIsTerminatedWhateverTheRecordHolds) {
   std::memset(record_.name, 'x', sizeof record_.name);
   ASSERT_EQ(1, LoadChampParm());
   EXPECT_EQ(255u, std::strlen(CurrentChmpnt.name));
+}
+
+TEST(Grids, CellsFromPointsWithBorders) {
+  struct Case {
+    i16 x, y;
+    i16 circuit;
+  } circuits[] = {
+      {23, 45, 0},    {142, 45, 0},  {143, 45, 1},   // the border x 143 is the right cell's
+      {626, 430, 14}, {400, 173, 8}, {23, 302, 10},  // y 302 starts row 2
+  };
+  for (const Case &c : circuits) EXPECT_EQ(c.circuit, F1_CircuitCellAt(MPoint{c.x, c.y})) << c.x << "," << c.y;
+  struct CarCase {
+    i16 x, y;
+    i16 car;
+  } cars[] = {{11, 211, 0}, {133, 211, 0}, {134, 211, 1}, {629, 335, 9}, {11, 273, 5}};
+  for (const CarCase &c : cars) EXPECT_EQ(c.car, F1_CarCellAt(MPoint{c.x, c.y})) << c.x << "," << c.y;
+
+  // Every point strictly inside a grid lands in a cell that holds it or
+  // whose border it is on.
+  for (i16 y = i16(kCarGrid.top + 1); y < kCarGrid.bottom; y = i16(y + 7))
+    for (i16 x = i16(kCarGrid.left + 1); x < kCarGrid.right; x = i16(x + 5)) {
+      MRect r = F1_CarCell(F1_CarCellAt(MPoint{x, y}));
+      EXPECT_TRUE(x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) << x << "," << y;
+    }
+}
+
+TEST(Grids, ChampionshipFramesMoveLeftOnePixelPerRow) {
+  struct Case {
+    i16 race, left, top;
+  } cases[] = {{0, 22, 44}, {4, 506, 44}, {5, 21, 173}, {7, 263, 173}, {10, 20, 302}, {14, 504, 302}};
+  for (const Case &c : cases) {
+    MRect f = F1_CircuitFrame(c.race);
+    EXPECT_EQ(c.left, f.left) << c.race;
+    EXPECT_EQ(c.top, f.top) << c.race;
+    EXPECT_EQ(c.left + 106, f.right) << c.race;
+    EXPECT_EQ(c.top + 106, f.bottom) << c.race;
+    MRect cell = F1_CircuitCell(c.race);
+    EXPECT_EQ(cell.left - c.race / 5, f.left) << c.race;
+  }
+}
+
+TEST(Results, OnlyContinueAfterTheLastRace) {
+  for (i16 race : {i16(0), i16(13), i16(14)}) {
+    MRect store, cont, menu;
+    F1_ResultButtons(race, &store, &cont, &menu);
+    bool last = race == kLastChampRace;
+    EXPECT_EQ(!last, SPtInMRect(MPoint{150, 410}, store)) << race;
+    EXPECT_EQ(!last, SPtInMRect(MPoint{490, 410}, menu)) << race;
+    EXPECT_TRUE(SPtInMRect(MPoint{320, 410}, cont)) << race;
+  }
+}
+
+TEST(Results, EndPictureAndPalettePerStandingAndCar) {
+  struct Case {
+    i16 kind, car;
+    const char *picture, *palette;
+    i32 song;
+  } cases[] = {
+      {1, 0, "WINCOMP", "WINCOMP1", 4},  {1, 9, "WINCOMP", "WINCOMPa", 4},
+      {2, 4, "VICTORI", "VICTORI5", 6},  {3, 8, "DEFAITE", "DEFAITE9", 5},
+      {3, 9, "DEFAITE", "DEFAITEa", 5},
+  };
+  for (const Case &c : cases) {
+    char name[16];
+    F1_EndPalette(c.kind, c.car, name, sizeof name);
+    EXPECT_STREQ(c.picture, F1_EndPicture(c.kind));
+    EXPECT_STREQ(c.palette, name);
+    EXPECT_EQ(c.song, F1_EndMusic(c.kind));
+  }
 }
 
 }  // namespace

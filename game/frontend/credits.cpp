@@ -104,7 +104,7 @@ void F1_DisplayCredit() {
   if (KX_Screen_Var) KX_BitMove(fond, KX_Screen_Var, 0, 0, 639, 479, 0, 0, 0);
   if (window) KX_BitMove(fond, window, kLeft, kTop, kLeft + kWindowW - 1, kTop + kWindowH - 1, 0, 0, 0);
   KX_Palette *pal = F1_LoadScreenPalette("OPTIONS");
-  KX_GradiantPalette(pal, 500);
+  F1_FadeInShowing(pal, 500, fond);
   KX_FreePalette(pal);
 
   for (u16 i = 0; i < NbLine && page && MyFont; ++i) {

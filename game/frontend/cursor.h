@@ -53,7 +53,9 @@ void F1_WorldPictureOffset(i16 *x, i16 *y);  // where picture (0, 0) is in the w
 i16 F1_QuitDialog();
 // Tests: the way of playing asked for by TRAVONE_START ("arcade",
 // "championship", "practice"), once per run, else 0. With it the introduction
-// is skipped and the menu's first pass starts that way of playing.
+// is skipped and the menu's first pass starts that way of playing on the
+// record's choices (circuit 0, or the stored championship race), without the
+// selection screens.
 i32 F1_TestStartMode();
 // Traces a screen's name and where its picture is on the display.
 void F1_TraceScreen(const char *name);                         // 1 when the player chose OK

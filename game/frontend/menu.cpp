@@ -93,32 +93,36 @@ static void ShowWhole(KX_Bmap *b) {
   if (b && KX_Screen_Var) KX_BitMove(b, KX_Screen_Var, 0, 0, i16(b->width - 1), i16(b->height - 1), 0, 0, 0);
 }
 
-// A fade of the introduction; a player holding Escape does not watch it.
-static void IntroFade(KX_Palette *p, u16 ms) {
+// A fade that shows the picture again at each step: a picture copied to the
+// window while the palette was black would stay black. skip: while Escape is
+// held the fade does not wait.
+static void FadeShowing(KX_Palette *p, u16 ms, KX_Bmap *shown, bool skip) {
   if (!KX_PaletteMode_Var) return;
   KX_InitGradiant(p, ms, 50);
-  bool skip = false;
   for (;;) {
-    if (!skip) {
-      KX_Sync();
-      skip = KX_KeyMap(27) != 0;
-    }
-    if (KX_ExecuteGradiant()) return;
+    if (!skip || !KX_KeyMap(27)) KX_Sync();
+    bool done = KX_ExecuteGradiant() != 0;
+    if (shown) ShowWhole(shown);
+    if (done) return;
   }
 }
 
+void F1_FadeInShowing(KX_Palette *p, u16 ms, KX_Bmap *shown) { FadeShowing(p, ms, shown, false); }
+
+static void IntroFade(KX_Palette *p, u16 ms, KX_Bmap *shown) { FadeShowing(p, ms, shown, true); }
+
 i16 F1_DrawLogo(const char *name, i16 ms) {
   KX_Bmap *pic = F1_LoadScreenPicture(name, KX_BMAP_MEMORY);
-  IntroFade(nullptr, 500);
+  IntroFade(nullptr, 500, nullptr);
   ShowWhole(pic);
-  KX_FreeBmap(pic);
   KX_Palette *pal = F1_LoadScreenPalette(name);
-  IntroFade(pal, 500);
+  IntroFade(pal, 500, pic);
+  KX_FreeBmap(pic);
   KX_FreePalette(pal);
   F1_TraceScreen(name);
   if (KX_KeyMap(27)) return 1;
   i16 r = F1_Delay(ms);
-  IntroFade(nullptr, 1000);
+  IntroFade(nullptr, 1000, nullptr);
   ClearScreen();
   return r;
 }
@@ -143,8 +147,9 @@ void DisplayTravoneScreen() {
   KX_BMap0 = F1_LoadScreenPicture("PREZDEF", KX_BMAP_MASKED);
   ShowWhole(KX_BMap0);
   KX_Palette *pal = F1_LoadScreenPalette("PREZDEF");
-  KX_GradiantPalette(pal, 500);
+  F1_FadeInShowing(pal, 500, KX_BMap0);
   KX_FreePalette(pal);
+  F1_TraceScreen("title");
   F1_Delay(5000);
   KX_GradiantPalette(nullptr, 1000);
 }
@@ -209,12 +214,16 @@ Result Poll() {
   i32 idle = 0;
   if (TestStart) {
     Playing_Mode = TestStart;
-    TestStart = 0;
     return R_PLAY;
   }
+  u32 next = KX_ReadTimer();
   for (;;) {
-    // The poll sleeps instead of spinning: an idle menu leaves the processor free.
-    F1_PollPause(16);
+    // One poll every 16 ms; the wait sleeps instead of spinning, so an idle
+    // menu leaves the processor free.
+    next += 16;
+    u32 now = KX_ReadTimer();
+    if (i32(next - now) > 0) F1_PollPause(next - now);
+    else if (i32(now - next) > 160) next = now;
     ++idle;
     if (F1_ExitApp) return R_QUIT;
     if (idle > kIdlePolls) {
@@ -232,6 +241,7 @@ Result Poll() {
       UpdateMouse();
       continue;
     }
+    KX_Printf("Menu: button %d\n", int(b));
     const MRect &r = kMenuButtons[b];
     Hilite_Rect(r);
     ShowCurs(0);
@@ -267,6 +277,15 @@ i16 ChampionshipPlace() { return F1_ChampStartPlace(); }
 
 // The choices of a way of playing; false when the player cancelled.
 bool Choose() {
+  if (TestStart) {
+    // A test's race: the record's choices, without the selection screens.
+    TestStart = 0;
+    AutoDemoMode = 0;
+    CircSel = Playing_Mode == PLAY_CHAMPIONSHIP && CircPrm && CircPrm->chmpRace < kCircuits
+                  ? i16(CircPrm->chmpRace)
+                  : 0;
+    return true;
+  }
   switch (Playing_Mode) {
     case PLAY_ARCADE:
     case PLAY_PRACTICE:
@@ -304,8 +323,8 @@ void PrincipalMenu() {
     ShowMenu();
     KX_Palette *pal = F1_LoadScreenPalette("MENUDEF");
     if (!LoopSongBeingPlayed()) F1_PlayModule(kMenuMusic);
+    F1_FadeInShowing(pal, 500, KX_BMap0);
     F1_TraceScreen("menu");
-    KX_GradiantPalette(pal, 500);
     Result r = Poll();
     KX_FreePalette(pal);
     if (r == R_QUIT) {

@@ -38,6 +38,9 @@ void F1_StartDemonstration();
 // the game with its name.
 KX_Bmap *F1_LoadScreenPicture(const char *name, u16 kind);
 KX_Palette *F1_LoadScreenPalette(const char *name);
+// Fades the palette in while showing the picture at each step (the window
+// maps a picture's colours when it is copied there).
+void F1_FadeInShowing(KX_Palette *p, u16 ms, KX_Bmap *shown);
 // Draws a language text centred on x at y into a bitmap (transparent).
 void F1_DrawCentred(KX_Bmap *into, const char *text, i16 centreX, i16 y);
 

@@ -396,7 +396,7 @@ static void OpenScreen() {
 void Options() {
   OpenScreen();
   KX_Palette *pal = F1_LoadScreenPalette("ICONE");
-  KX_GradiantPalette(pal, 500);
+  F1_FadeInShowing(pal, 500, KX_BMap0);
   F1_TraceScreen("options");
   while (!F1_ExitApp) {
     F1_PollPause(10);

@@ -95,7 +95,8 @@ static void ShowWhole(KX_Bmap *b) {
 
 // A fade that shows the picture again at each step: a picture copied to the
 // window while the palette was black would stay black. skip: while Escape is
-// held the fade does not wait.
+// held the fade does not wait (the introduction, and the fade out of it into
+// the menu).
 static void FadeShowing(KX_Palette *p, u16 ms, KX_Bmap *shown, bool skip) {
   if (!KX_PaletteMode_Var) return;
   KX_InitGradiant(p, ms, 50);
@@ -192,7 +193,7 @@ enum Result { R_NONE, R_QUIT, R_CREDITS, R_OPTIONS, R_PLAY };
 void ShowMenu() {
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_BMap2 = F1_LoadScreenPicture("UTILS", KX_BMAP_MASKED);
-  KX_GradiantPalette(nullptr, 500);
+  IntroFade(nullptr, 500, nullptr);
   ClearScreen();
   KX_BMap0 = F1_LoadScreenPicture("MENUDEF", KX_BMAP_MASKED);
   KX_BMap1 = F1_LoadScreenPicture("MENUDEF", KX_BMAP_MASKED);
@@ -323,6 +324,7 @@ void PrincipalMenu() {
     ShowMenu();
     KX_Palette *pal = F1_LoadScreenPalette("MENUDEF");
     if (!LoopSongBeingPlayed()) F1_PlayModule(kMenuMusic);
+    KX_Printf("Menu: fade-in\n");
     F1_FadeInShowing(pal, 500, KX_BMap0);
     F1_TraceScreen("menu");
     Result r = Poll();

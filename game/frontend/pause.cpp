@@ -9,6 +9,7 @@
 #include "kx_file.h"
 #include "kx_input.h"
 #include "kx_picture.h"
+#include "kx_sys_error.h"
 #include "network.h"
 #include "player_car.h"
 #include "race_hooks.h"
@@ -145,7 +146,9 @@ void F1_DisplayPauseMessage(i16) {
     KX_BitMove(picture, KX_Screen_Var, 0, 0, i16(picture->width - 1), i16(picture->height - 1), 0,
                0, 0);
 
+  KX_Printf("Screen: pause\n");
   WaitPauseEnd(KEY_PAUSE);
+  KX_Printf("Pause: end\n");
 
   F1_NetworkPause = 0;
   F1_NetPeerPause = 0;

@@ -157,6 +157,9 @@ i16 DoDisplayClsmt() {
   F1_ChampRecordRace(race, place, TabPositions);
   KX_Palette *pal = F1_LoadScreenPalette("CLASSMNT");
   KX_GradiantPalette(pal, 500);
+  // Shown again with its palette in (see FadeIn of the selection screens).
+  ShowWhole(KX_BMap1);
+  ShowArrivee();
   F1_Delay(10000);
   KX_GradiantPalette(nullptr, 500);
 
@@ -180,6 +183,8 @@ i16 DoDisplayClsmt() {
   ShowWhole(KX_BMap0);
   InitMouse();
   KX_GradiantPalette(pal, 500);
+  ShowWhole(KX_BMap0);
+  F1_TraceScreen("results");
 
   i16 result = 0;
   bool stored = false;
@@ -260,6 +265,7 @@ i16 DoAlert(i16 x, i16 y) {
   DrawFace(MRect{207, 132, 277, 160}, x, y, kTextNo);
   ShowWhole(KX_BMap0);
   ShowCurs(0);
+  F1_TraceScreen("alert");
 
   i16 result = 0;
   for (;;) {
@@ -311,6 +317,8 @@ i16 F1_NetDisplayClassment() {
   ShowArrivee();
   KX_Palette *pal = F1_LoadScreenPalette("CLASSMNT");
   KX_GradiantPalette(pal, 500);
+  ShowWhole(KX_BMap1);
+  ShowArrivee();
   while (!F1_ExitApp && !F1_Event()) F1_PollPause(kPollMs);
   KX_GradiantPalette(nullptr, 500);
   ClearScreen();
@@ -340,7 +348,9 @@ void F1_DisplayEndGameScreen(i16 kind) {
   F1_EndPalette(kind, i16(car < 0 ? 0 : car), name, sizeof name);
   KX_Palette *pal = F1_LoadScreenPalette(name);
   KX_GradiantPalette(pal, 500);
+  ShowWhole(KX_BMap0);
   F1_StartModule(song);
+  F1_TraceScreen(F1_EndPicture(kind));
   F1_Delay(10000);
   if (KX_BMap0) KX_FreeBmap(KX_BMap0);
   KX_BMap0 = nullptr;

@@ -39,6 +39,13 @@ void Show(const MRect &r) {
 
 void ShowAll() { Show(MRect{0, 0, 639, 479}); }
 
+// The picture again once its palette is in: on a palette display what was
+// copied while the palette was black may have kept black.
+void FadeIn(KX_Palette *pal) {
+  KX_GradiantPalette(pal, 500);
+  ShowAll();
+}
+
 void ClearScreen() {
   if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
 }
@@ -172,7 +179,8 @@ i16 StartTimeExtendF1Choice() {
   DrawCar(car);
   InitMouse();
   KX_Palette *pal = F1_LoadScreenPalette("CARSELCT");
-  KX_GradiantPalette(pal, 500);
+  FadeIn(pal);
+  F1_TraceScreen("car");
 
   i16 result = 0;
   for (;;) {
@@ -226,7 +234,8 @@ i16 CircuitSel(i16 kind, i16 race) {
   ShowAll();
   if (kind == 0) InitMouse();
   KX_Palette *pal = F1_LoadScreenPalette("CIRCUIT");
-  KX_GradiantPalette(pal, 500);
+  FadeIn(pal);
+  F1_TraceScreen(kind == 1 ? "coming circuit" : "circuit");
 
   i16 result = 0;
   if (kind == 1) {
@@ -309,7 +318,8 @@ i16 StartChampionnat() {
   DrawCar(0);
   InitMouse();
   KX_Palette *pal = F1_LoadScreenPalette("CARSELCT");
-  KX_GradiantPalette(pal, 500);
+  FadeIn(pal);
+  F1_TraceScreen("championship");
 
   i16 result = 1;
   for (;;) {

@@ -8,3 +8,7 @@ if(NOT KX_WINDOWS)
     add_dependencies(game_champ_screens gamedata)
   endif()
 endif()
+if(KX_WINDOWS)
+  kx_wine_test(game_select_e2e COMMAND ${CMAKE_CURRENT_LIST_DIR}/select_e2e.sh $<TARGET_FILE:racer>
+               LOCK display)
+endif()

@@ -4,7 +4,8 @@
 // generated course's outline walked from its road file, with its name),
 // CLASSMNT, ARRIVEE, ALERT and the end pictures WINCOMP, VICTORI and DEFAITE
 // with one palette per car. The screens share the race palette of scenery
-// set 1 with a few colours of their own (224 to 239).
+// set 1 with colours of their own in entries it leaves free (146 to 157,
+// 186 to 189).
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -26,9 +27,9 @@ typedef std::vector<uint8_t> Bytes;
 // Screen colours (game colour indexes).
 enum : uint8_t {
   C_BLACK = 0, C_NAME = 13, C_FACE = 14, C_EDGE = 24, C_GREY = 20, C_TYRE = 22,
-  C_NAVY = 224, C_PANEL = 225, C_PANEL_LIGHT = 226, C_RED = 227, C_BORDER = 228, C_GRASS = 229,
-  C_ASPHALT = 230, C_GOLD = 231, C_SILVER = 232, C_GREEN = 233, C_BRONZE = 234, C_SKY = 235,
-  C_CAR = 236,  // 236 to 239: the car of the end pictures, set by each car's palette
+  C_NAVY = 146, C_PANEL = 147, C_PANEL_LIGHT = 148, C_RED = 149, C_BORDER = 150, C_GRASS = 151,
+  C_ASPHALT = 152, C_GOLD = 153, C_SILVER = 154, C_GREEN = 155, C_BRONZE = 156, C_SKY = 157,
+  C_CAR = 186,  // 186 to 189: the car of the end pictures, set by each car's palette
   C_WHITE = 246,
 };
 
@@ -78,7 +79,7 @@ Bytes ScreenPalette(const std::string &root) {
   return p;
 }
 
-// The end pictures' palette of a car: 236 to 239 take the colours of the
+// The end pictures' palette of a car: 186 to 189 take the colours of the
 // car's four body colours.
 Bytes CarPalette(const Bytes &screen, int car) {
   Bytes p = screen;
@@ -304,7 +305,7 @@ Image Alert() {
   return img;
 }
 
-// End pictures: the player's car (colours 236 to 239) under its title.
+// End pictures: the player's car (colours 186 to 189) under its title.
 Image EndPicture(const CarLists &cars, int kind) {
   Image img(640, 480, kind == 3 ? C_NAVY : C_SKY);
   img.Fill(0, 330, 639, 479, C_ASPHALT);

@@ -2,6 +2,8 @@
 // gearbox, looked at once a frame from the player's control reading.
 #include "pause.h"
 
+#include <cstdlib>
+
 #include "cars.h"
 #include "circprm.h"
 #include "cockpit.h"
@@ -16,6 +18,7 @@
 #include "race_loop.h"
 #include "race_messages.h"
 #include "race_setup.h"
+#include "road_window.h"
 
 i16 RadarKeyLatch;
 i16 GearRepeat;
@@ -98,9 +101,28 @@ void NewRace(i16 reload) {
   F1_RaceHooks.ChangeBufMode(GraphBufMode);
 }
 
+// End-to-end tests end a championship race at once: TRAVONE_FINISH names
+// the player's place; the laps are then done with the opponents placed
+// around the player in their car order.
+void TestFinish() {
+  static int place = -1;
+  if (place < 0) {
+    const char *v = std::getenv("TRAVONE_FINISH");
+    place = v ? std::atoi(v) : 0;
+  }
+  if (place < 1 || place > BNR_FORMUL + 1 || !StartUp || RaceFinished ||
+      Playing_Mode != PLAY_CHAMPIONSHIP)
+    return;
+  for (int j = 0; j < BNR_FORMUL; ++j)
+    tabf1[j].distance = MyDistanceFromStart + (j < place - 1 ? 1000 : -1000) * (j + 1);
+  GetPosition();
+  MyNBRTours = F1_RaceLaps();
+}
+
 }  // namespace
 
 void HandleEvents() {
+  TestFinish();
   if (GearRepeat < 3) ++GearRepeat;
   if (!RaceFinished && (KX_KeyMap(KEY_PAUSE) || F1_NetworkPause)) F1_DisplayPauseMessage(1);
 

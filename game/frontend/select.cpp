@@ -14,6 +14,7 @@
 #include "kx_input.h"
 #include "kx_palette.h"
 #include "kx_sound.h"
+#include "kx_sys_error.h"
 #include "language.h"
 #include "menu.h"
 #include "net_format.h"
@@ -248,6 +249,7 @@ i16 CircuitSel(i16 kind, i16 race) {
       KX_Delay(50);
     }
     CircSel = i;
+    KX_Printf("Championship: race %d\n", int(i));
     result = 1;
   } else {
     for (;;) {

@@ -43,6 +43,8 @@ start() {
   (cd "$root" && env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
   pid=$!
 }
+# The big-endian word at offset $1 of the record of root $2.
+peek() { od -An -tu1 -j "$1" -N2 "$2/DATA/CPRM128" | awk '{print $1 * 256 + $2}'; }
 log() { cat "$root/log.txt" 2>/dev/null; }
 count() { log | grep -ac "$1"; }
 # wait_count <text> <n> <seconds>: until the trace holds the text n times.
@@ -146,7 +148,7 @@ quit() {
 # Game colours of the screens (tools/datakit/pictures_select.cpp). Points are
 # taken well inside their areas: the window may show the picture a few
 # pixels from where its origin is traced.
-GREEN=155 RED=149 PANEL=147 ASPHALT=152 GRASS=151 NAME=13
+GREEN=155 RED=149 PANEL=147 ASPHALT=152 GRASS=151 NAME=13 NAVY=146
 
 # 1. Arcade: car 3, circuit 2, pause and resume, Q back to the menu.
 r="$work/arcade"
@@ -217,6 +219,55 @@ shot coming
 expect 30 84 CIRCUIT $GRASS "circuit cell"
 wait_count "Menu: play 2" 1 15 || fail "no championship race"
 sleep 6
+press q
+wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
+sleep 0.5
+quit
+
+# 3. A championship stored after its first race (ended by the test hook in
+# third place), race 1 left with Q, the game restarted, the championship
+# loaded: it goes on with race 1.
+r="$work/store"
+cp -r "$KX_DATA_DIR" "$r"
+start store "$r" TRAVONE_FINISH=3
+to_menu
+click 160 120
+wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+origin championship
+click 440 240   # car 4 (index 3)
+click 320 400
+wait_count "Championship: race 0" 1 15 || fail "race 0 not shown"
+wait_count "Screen: results at" 1 90 || fail "no results after the race"
+origin results
+shot results
+expect 30 60 CLASSMNT $NAVY "results background"
+expect 100 420 CLASSMNT $RED "store button"
+click 148 411
+wait_count "Screen: alert at" 1 10 || fail "Store asked nothing"
+shot alert
+click 244 265   # yes
+sleep 0.5
+click 319 411   # continue
+wait_count "Championship: race 1" 1 20 || fail "race 1 not shown"
+[ "$(peek 886 "$r")" = 0 ] || fail "stored race $(peek 886 "$r")"
+[ "$(peek 888 "$r")" = 3 ] || fail "stored car $(peek 888 "$r")"
+[ "$(peek 890 "$r")" = 3 ] || fail "stored place $(peek 890 "$r")"
+[ "$(peek 892 "$r")" = 65535 ] || fail "race 1 stored as run"
+sleep 6
+press q
+wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
+sleep 0.5
+quit
+[ "$(peek 886 "$r")" = 0 ] || fail "race 1 stored without Store"
+start store_again "$r"
+to_menu
+click 160 120
+wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+origin championship
+click 77 400    # load
+wait_count "Championship: race 1" 1 15 || fail "the stored championship did not go on with race 1"
+wait_count "Menu: play 2" 1 15 || fail "no championship race"
+sleep 4
 press q
 wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
 sleep 0.5

@@ -101,16 +101,17 @@ void NewRace(i16 reload) {
   F1_RaceHooks.ChangeBufMode(GraphBufMode);
 }
 
-// End-to-end tests end a championship race at once: TRAVONE_FINISH names
-// the player's place; the laps are then done with the opponents placed
-// around the player in their car order.
+// End-to-end tests end a championship race once the player has crossed the
+// line: TRAVONE_FINISH names the player's place; the laps are then done with
+// the opponents placed around the player in their car order. (The line is a
+// lap away then, so the finish cannot be counted as one more lap.)
 void TestFinish() {
   static int place = -1;
   if (place < 0) {
     const char *v = std::getenv("TRAVONE_FINISH");
     place = v ? std::atoi(v) : 0;
   }
-  if (place < 1 || place > BNR_FORMUL + 1 || !StartUp || RaceFinished ||
+  if (place < 1 || place > BNR_FORMUL + 1 || !StartUp || RaceFinished || MyNBRTours < 0 ||
       Playing_Mode != PLAY_CHAMPIONSHIP)
     return;
   for (int j = 0; j < BNR_FORMUL; ++j)

@@ -128,7 +128,7 @@ ends() {
 }
 to_menu() {
   xdotool keydown Escape
-  wait_count "Screen: menu" 1 60 || fail "no menu"
+  wait_count "Screen: menu" 1 120 || fail "no menu"
   xdotool keyup Escape
   origin menu
   sleep 0.3
@@ -225,8 +225,8 @@ sleep 0.5
 quit
 
 # 3. A championship stored after its first race (ended by the test hook in
-# third place), race 1 left with Q, the game restarted, the championship
-# loaded: it goes on with race 1.
+# third place), race 1 ended too and left for the menu without Store, the
+# game restarted, the championship loaded: it goes on with race 1.
 r="$work/store"
 cp -r "$KX_DATA_DIR" "$r"
 start store "$r" TRAVONE_FINISH=3
@@ -253,9 +253,10 @@ wait_count "Championship: race 1" 1 20 || fail "race 1 not shown"
 [ "$(peek 888 "$r")" = 3 ] || fail "stored car $(peek 888 "$r")"
 [ "$(peek 890 "$r")" = 3 ] || fail "stored place $(peek 890 "$r")"
 [ "$(peek 892 "$r")" = 65535 ] || fail "race 1 stored as run"
-sleep 6
-press q
-wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
+wait_count "Screen: results at" 2 90 || fail "no results after race 1"
+origin results
+click 490 411   # main menu, nothing stored
+wait_count "Screen: menu" 2 15 || fail "no menu after the results"
 sleep 0.5
 quit
 [ "$(peek 886 "$r")" = 0 ] || fail "race 1 stored without Store"

@@ -20,7 +20,8 @@ pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; xdotool keyup Escape; cp "$work/win.ini.saved" "$ini"; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 # The menu traces the start of its fade-in.
-{ cat "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
+# A [KORVEX] section left empty by an earlier run would hide a second one.
+{ sed '/^\[KORVEX\]/d; /^Debug=/d' "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
 cp -r "$win/data" "$work/data"
 rel=$(realpath --relative-to="$win" "$work/data")
 for run in $(seq "$runs"); do

@@ -17,13 +17,14 @@ DISPLAY=":$(cat "$KX_DISPLAY_FILE")"
 export DISPLAY WINEARCH=win32 WINEPREFIX
 winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
 work=$(mktemp -d "$bin/frontend_e2e.XXXXXX")
-keep="$bin/frontend_e2e"
+keep="$bin/frontend_e2e_$part"
 rm -rf "$keep"
 mkdir -p "$keep"
 ini="$WINEPREFIX/drive_c/windows/win.ini"
 cp "$ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"
 # Library traces (the screens' names and places) to the debugger output.
-{ cat "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
+# A [KORVEX] section left empty by an earlier run would hide a second one.
+{ sed '/^\[KORVEX\]/d; /^Debug=/d' "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -73,16 +74,25 @@ origin() {
   ox=${at% *}
   oy=${at#* }
 }
-# A click: the pointer moves onto the place first (a press without a move
-# after a closed box is not seen by the window).
-click() {
-  xdotool mousemove $((ox + $1 + 1)) $((oy + $2))
-  xdotool mousemove $((ox + $1)) $((oy + $2))
+# tap <x> <y>: a press and release on the display; the pointer moves onto
+# the place first (a press without a move after a closed box is not seen).
+tap() {
+  xdotool mousemove $(($1 + 1)) "$2"
+  xdotool mousemove "$1" "$2"
   sleep 0.1
   xdotool mousedown 1
   sleep 0.2
   xdotool mouseup 1
   sleep 0.2
+}
+# click <x> <y>: a click on the picture. The tests share the display with
+# other programs' windows, and with no window manager the first click on an
+# inactive window only activates it: a click on the title's place (no button
+# on any screen) comes first.
+click() {
+  tap $((ox + 320)) $((oy + 30))
+  sleep 0.5
+  tap $((ox + $1)) $((oy + $2))
 }
 # shot <what>: the game's picture as the display shows it (438 rows of window).
 shot() {
@@ -107,12 +117,12 @@ whites() {
   convert "$file" -crop "$3x$4+$1+$2" -fill black +opaque white -fill white -opaque white \
     -format "%[fx:round(mean*w*h)]" info:
 }
-# The game's window is made active again: with no window manager on the test
-# display nothing activates it when a box closes, and the first click on it
-# only activates it (a player clicks once more).
-refocus() {
-  click 320 30
-  sleep 0.5
+# The game's window gets the keyboard (other programs' windows share the
+# test display).
+focus_game() {
+  w=$(xdotool search --onlyvisible --name '^racer' 2>/dev/null | head -1)
+  [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
+  sleep 0.3
 }
 # Answers the quit box with a key: Return OK, Escape Cancel.
 answer() {
@@ -200,7 +210,6 @@ for lang in 0 1 2 3 4; do
     answer Escape
     sleep 1
     kill -0 "$pid" 2>/dev/null || fail "ended on Cancel"
-    refocus
     click 560 413
     answer Return
     ends
@@ -225,6 +234,7 @@ near 395 270 $(echo 10 19 42) && fail "French flag before the change"
 click 426 185   # difficulty 2 -> 0
 click 426 280   # language English -> French
 click 217 87    # steer left: waits for a key
+focus_game
 xdotool keydown a
 sleep 0.2
 xdotool keyup a
@@ -266,6 +276,7 @@ sleep 2.5
 shot scroll
 text=$(convert "$file" -crop 524x379+30+30 -fill black +opaque white -fill white -opaque white -format "%[fx:round(mean*w*h)]" info:)
 [ "$text" -gt 50 ] || fail "no credit text in the window ($text)"
+focus_game
 xdotool keydown space
 sleep 0.2
 xdotool keyup space
@@ -301,6 +312,7 @@ to_menu
 click 470 120
 wait_count "Menu: button 3" 1 10 || fail "the arcade button not taken"
 ends_by_close() {
+  focus_game
   xdotool key alt+F4
   answer Return
   ends

@@ -126,10 +126,10 @@ ends() {
   log | grep -q "Return App" || fail "no end trace"
   log | grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" && fail "counters left"
 }
+# The menu after the whole introduction: no key is held meanwhile, since
+# other tests' windows on the display could take it.
 to_menu() {
-  xdotool keydown Escape
-  wait_count "Screen: menu" 1 120 || fail "no menu"
-  xdotool keyup Escape
+  wait_count "Screen: menu" 1 150 || fail "no menu"
   origin menu
   sleep 0.3
 }

@@ -5,6 +5,7 @@
 
 #include "kx_input.h"
 #include "kx_sys_error.h"
+#include "kx_sys_input.h"
 #include "kx_sys_joystick.h"
 
 WIN_JoyCal WIN_Joy[2];
@@ -40,20 +41,25 @@ u16 ReadRaw(u16 stick, u16 *x, u16 *y) {
   return u16(buttons);
 }
 
-// Busy-waits for a button, then (when asked) for its release; x and y keep
-// the last position read. A stick that cannot be read ends the wait at once
-// (a machine without one would wait for ever).
+// Waits for a button, then (when asked) for its release; x and y keep the
+// last position read. A stick that cannot be read ends the wait at once (a
+// machine without one would wait for ever); window messages go on being
+// handled meanwhile.
 void WaitButton(u16 stick, u16 *x, u16 *y, bool release) {
   u16 r;
-  do {
+  for (;;) {
     if (WIN_JoyCount == 0) return;
     r = ReadRaw(stick, x, y);
-  } while (r == 0);
+    if (r != 0) break;
+    KX_Sys_PumpEvents();
+  }
   if (r == READ_FAILED || !release) return;
   u16 ox, oy;
-  do {
+  for (;;) {
     r = ReadRaw(stick, &ox, &oy);
-  } while (r != 0 && r != READ_FAILED);
+    if (r == 0 || r == READ_FAILED) return;
+    KX_Sys_PumpEvents();
+  }
 }
 
 void Complete(WIN_JoyCal &c) {
@@ -164,8 +170,12 @@ u8 KX_Sys_LoadCalibration(const char *path) {
     char text[255];
     KX_JoyPort_Var->readString(SECTION, KEYS[stick], "FALSE", text, sizeof text, path);
     int v[6];
-    // "FALSE", and anything that is not six numbers, leaves the stick uncalibrated.
+    // "FALSE", anything that is not six numbers, and a centre that does not
+    // lie between the extremes, leave the stick uncalibrated.
     if (sscanf(text, "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) return 0;
+    for (int i = 0; i < 6; ++i)
+      if (v[i] < 0 || v[i] > 65535) return 0;
+    if (!(v[0] < v[4] && v[4] < v[2]) || !(v[1] < v[5] && v[5] < v[3])) return 0;
     WIN_JoyCal &c = WIN_Joy[stick];
     c.minX = u16(v[0]);
     c.minY = u16(v[1]);

@@ -3,7 +3,7 @@
 // centre), the direction bits of stick 0 and the calibration's storage as
 // JOY1 and JOY2 in the [Joystick] section of the game's initialisation file.
 #pragma once
-#include "kx_types.h"
+#include "kx_joycal.h"
 
 struct WIN_JoyCal {
   u16 minX, minY;            // raw position at the top-left corner
@@ -19,20 +19,6 @@ const u32 WIN_JOY_ABSENT = 0xFFFF;  // id of a stick that did not answer
 extern WIN_JoyCal WIN_Joy[2];
 extern u8 WIN_JoyCount;             // devices the driver reports
 extern u32 WIN_JoyStick[2];         // 0 and 1, or WIN_JOY_ABSENT
-
-u16 KX_Sys_JoyIsHere();   // detection; 1 when a stick answered
-void KX_Sys_JoyCalibre(); // nothing
-// Button bits (1 first, 2 second); 0 when the driver has no device, 0xFFFF
-// when the stick is absent or the read fails (x and y untouched).
-u16 KX_Sys_GetJoyPosition(u16 stick, u16 *x, u16 *y);
-u16 KX_Sys_JoyTest();     // direction and button bits of stick 0 (kx_input.h)
-// Calibration steps: each busy-waits for a button on the raw stick.
-void KX_Sys_JoyCalUpLeft(u16 stick);
-void KX_Sys_JoyCalDownRight(u16 stick);
-void KX_Sys_JoyCalCenter(u16 stick);
-void KX_Sys_SetCalibration(u16 stick, u16 minX, u16 minY, u16 maxX, u16 maxY);
-void KX_Sys_SaveCalibration(const char *path);  // null: completes the records only
-u8 KX_Sys_LoadCalibration(const char *path);    // 1 when both sticks were read
 
 // What the driver needs of the system.
 struct KX_Sys_JoyPort {

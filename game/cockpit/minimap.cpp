@@ -11,6 +11,7 @@
 #include "circprm.h"
 #include "cockpit.h"
 #include "data_files.h"
+#include "champ.h"
 #include "kx_bmap.h"
 #include "player_car.h"
 #include "race_hooks.h"
@@ -74,7 +75,7 @@ i32 BodyColour(i32 car) { return tabcolorsF1[car >= 0 && car < F1_CARS ? car : 0
 }  // namespace
 
 i32 F1_PlayerCarNumber() {
-  i32 car = Playing_Mode == PLAY_CHAMPIONSHIP && CircPrm ? CircPrm->chmpCar : TimeExtdF1Nmr;
+  i32 car = Playing_Mode == PLAY_CHAMPIONSHIP ? CurrentChmpnt.car : TimeExtdF1Nmr;
   return car >= 0 && car < F1_CARS ? car : 0;
 }
 

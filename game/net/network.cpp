@@ -32,6 +32,7 @@ const i16 kTopSpeed = 22400;
 
 i16 F1_NetworkPerdu;
 i16 F1_NetworkQuit;
+i16 F1_NetPeerPause;
 u16 F1_NbClient;
 u16 F1_NetStatus;
 u16 F1_NetPlayerIndex = 255;
@@ -572,6 +573,7 @@ void F1_NetSendUnpause(u16 player) {
 void F1_NetRecvPause(u16 player) {
   if (i16(player) == MyF1Number) return;
   F1_NetworkPause = 1;
+  F1_NetPeerPause = 1;
   if (IsServer()) SendNumbered(MSG_PAUSE, player);
 }
 
@@ -583,11 +585,11 @@ void F1_NetWaitingUnpause() {
     u16 code = Poll(f, length);
     if (code == MSG_PAUSE) {
       if (IsServer()) F1_NetSendUnpause(u16(GetNumber(f, length)));
-      F1_NetworkPause = 0;
+      F1_NetworkPause = F1_NetPeerPause = 0;
       return;
     }
     if (code == MSG_QUIT || code == MSG_PLAYERLEFT) {
-      F1_NetworkPause = 0;
+      F1_NetworkPause = F1_NetPeerPause = 0;
       F1_NetRecvQuit(u16(GetNumber(f, length)));
       return;
     }

@@ -22,6 +22,7 @@ struct NetCarList {
 
 extern i16 F1_NetworkPerdu;  // the network was lost
 extern i16 F1_NetworkQuit;   // the network asks to leave
+extern i16 F1_NetPeerPause;  // the race's pause is a network peer's, ended by the peer
 extern u16 F1_NbClient;
 extern u16 F1_NetStatus;
 extern u16 F1_NetPlayerIndex;

@@ -10,6 +10,7 @@
 #include "cars.h"
 #include "circprm.h"
 #include "data_files.h"
+#include "champ.h"
 #include "ini.h"
 #include "kx_arena.h"
 #include "kx_input.h"
@@ -152,7 +153,7 @@ void LoadControls() {
 
 // The player's car for the drivers' names.
 i32 PlayerCar() {
-  if (Playing_Mode == PLAY_CHAMPIONSHIP && CircPrm) return CircPrm->chmpCar;
+  if (Playing_Mode == PLAY_CHAMPIONSHIP) return CurrentChmpnt.car;
   return TimeExtdF1Nmr;
 }
 
@@ -360,7 +361,7 @@ void InitForPlay(i16 place) {
   F1_DecrocheSound = (GraphBufMode == 1 || GraphBufMode == 2) ? 50 : 60;
   F1_MaxVitesse = 200;
 
-  F1_NetworkPerdu = F1_NetworkPause = F1_NetworkQuit = 0;
+  F1_NetworkPerdu = F1_NetworkPause = F1_NetPeerPause = F1_NetworkQuit = 0;
   LapRecordShown = TimeBonusShown = 0;
   if (Playing_Mode == PLAY_NETWORK) NbStartPlaces = 9;
 

@@ -15,6 +15,7 @@
 #include "data_files.h"
 #include "flat_levels.h"
 #include "frame.h"
+#include "champ.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
 #include "kx_lib.h"
@@ -45,7 +46,7 @@ void SkipRaceCalls(i16 far, RoadPoint *road) {
 
 // The car whose cockpit palette a race uses.
 i32 CockpitCar() {
-  if (Playing_Mode == PLAY_CHAMPIONSHIP && CircPrm) return CircPrm->chmpCar % F1_CARS;
+  if (Playing_Mode == PLAY_CHAMPIONSHIP) return CurrentChmpnt.car % F1_CARS;
   return TimeExtdF1Nmr >= 0 && TimeExtdF1Nmr < F1_CARS ? TimeExtdF1Nmr : 0;
 }
 

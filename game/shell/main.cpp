@@ -17,7 +17,9 @@
 #include "language.h"
 #include "mappers.h"
 #include "net_menu.h"
+#include "menu.h"
 #include "network.h"
+#include "pause.h"
 #include "race_calls.h"
 #include "race_hooks.h"
 #include "race_loop.h"
@@ -69,6 +71,7 @@ void F1_InitAll() {
   F1_InitSounds();
   MountAllGraphMessages();
   F1_PlayModule(0);
+  Intro();
 }
 
 static void ReleaseBlock(void *block) {
@@ -140,11 +143,11 @@ int KX_Main(u32, u32) {
   F1_InstallNetPlatform();
   F1_InstallNetMenu();
   RenderRaceCalls.Error_Debug = Error_Debug;
+  F1_PlugFrontEnd();
+  F1_PlugRaceScreens();
   F1_InitAll();
   F1_InitSystemMenu();
-  // Until the front end exists, one race set up from the parameter record;
-  // at its end the race loop's way back to the menu ends the game.
-  F1_SetUpStandInRace();
+  PrincipalMenu();
   if (!F1_ExitApp) Boucle();
   F1_Exit();
   return 0;

@@ -222,8 +222,15 @@ TEST_F(Joystick, CalibrationInTheInitialisationFile) {
       {nullptr, nullptr, 0, 0, 0},
       {"1000 1100 60000 61000 30000 31000", nullptr, 0, 1, 0},
       {"1000 1100 60000 61000 30000 31000", "FALSE", 0, 1, 0},
-      {"1000 1100 60000 61000 30000 31000", "5 5 5 5 5 5", 1, 1, 1},
-      {"1 2 3", "5 5 5 5 5 5", 0, 0, 0},
+      {"1000 1100 60000 61000 30000 31000", "5 5 9 9 7 7", 1, 1, 1},
+      {"1 2 3", "5 5 9 9 7 7", 0, 0, 0},
+      // The centre must lie strictly between the extremes on both axes.
+      {"1000 1100 60000 61000 30000 31000", "5 5 5 5 5 5", 0, 1, 0},
+      {"1000 1100 60000 61000 60000 31000", "5 5 9 9 7 7", 0, 0, 0},
+      {"1000 1100 60000 61000 30000 1100", "5 5 9 9 7 7", 0, 0, 0},
+      {"60000 1100 1000 61000 30000 31000", "5 5 9 9 7 7", 0, 0, 0},
+      {"-1 1100 60000 61000 30000 31000", "5 5 9 9 7 7", 0, 0, 0},
+      {"1000 1100 70000 61000 30000 31000", "5 5 9 9 7 7", 0, 0, 0},
   };
   for (const Case &c : cases) {
     joy.profile.clear();
@@ -234,7 +241,7 @@ TEST_F(Joystick, CalibrationInTheInitialisationFile) {
     EXPECT_EQ(c.cal0, WIN_Joy[0].calibrated);
     EXPECT_EQ(c.cal1, WIN_Joy[1].calibrated);
   }
-  EXPECT_EQ(1, WIN_Joy[1].rangeX);
+  EXPECT_EQ(4, WIN_Joy[1].rangeX) << "the last valid JOY2";
   joy.profile["JOY1"] = "1000 1100 60000 61000 30000 31000";
   KX_Sys_LoadCalibration("F1.INI");
   EXPECT_EQ(59000u, WIN_Joy[0].rangeX);

@@ -40,8 +40,8 @@ TEST(MediaWin, CalibrationThroughAnInitialisationFile) {
   KX_Sys_SetCalibration(0, 100, 200, 60000, 61000);
   WIN_Joy[0].centreX = 30000;
   WIN_Joy[0].centreY = 31000;
-  KX_Sys_SetCalibration(1, 0, 0, 0, 0);
-  WIN_Joy[1].centreX = WIN_Joy[1].centreY = 0;
+  KX_Sys_SetCalibration(1, 10, 10, 50000, 50000);
+  WIN_Joy[1].centreX = WIN_Joy[1].centreY = 25000;
   KX_Sys_SaveCalibration(path.c_str());
   std::string text;
   for (unsigned char c : kxtest::ReadBytes(path)) text += char(c);
@@ -52,7 +52,7 @@ TEST(MediaWin, CalibrationThroughAnInitialisationFile) {
   EXPECT_EQ(1, WIN_Joy[0].calibrated);
   EXPECT_EQ(59900u, WIN_Joy[0].rangeX);
   EXPECT_EQ(29000, WIN_Joy[0].deadLowY);
-  kxtest::WriteString(path, "[Joystick]\r\nJOY1=1 2 3 4 5 6\r\n");
+  kxtest::WriteString(path, "[Joystick]\r\nJOY1=1 2 5 6 3 4\r\n");
   EXPECT_EQ(0, KX_Sys_LoadCalibration(path.c_str())) << "no JOY2";
   EXPECT_EQ(1, WIN_Joy[0].calibrated);
   EXPECT_EQ(0, WIN_Joy[1].calibrated);

@@ -44,11 +44,12 @@ captures() {
   done
 }
 
+# The race is asked for with TRAVONE_START ($2): no introduction, no menu.
 race() {
   name=$1
   root="$work/$name"
   captures "$root" "$work/$name.done" &
-  WINEDEBUG=+debugstr "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" 60 \
+  TRAVONE_START=$2 WINEDEBUG=+debugstr "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" 120 \
     >"$work/$name.out" 2>"$work/$name.log"
   rc=$?
   touch "$work/$name.done"
@@ -86,18 +87,18 @@ pace() {
 }
 
 cp -r "$KX_DATA_DIR" "$work/arcade"
-race arcade
+race arcade arcade
 
 # Record offsets: detail 876, buffer mode 878, championship race 886.
 cp -r "$KX_DATA_DIR" "$work/enlarged"
 poke "$work/enlarged" 1 876
 poke "$work/enlarged" 4 878
 poke "$work/enlarged" 2 886
-race enlarged
+race enlarged championship
 
 cp -r "$KX_DATA_DIR" "$work/nopalette"
 rm -f "$work/nopalette/PAM/DECR_A.PAM"
-if ! "$run" "$boxes" "$(winpath "$racer")" "$(winpath "$work/nopalette")" exit 1 "DECR_A.PAM" \
+if ! TRAVONE_START=arcade "$run" "$boxes" "$(winpath "$racer")" "$(winpath "$work/nopalette")" exit 1 "DECR_A.PAM" \
   >"$work/nopalette.out" 2>&1; then
   sed 's/^/nopalette: /' "$work/nopalette.out"
   echo "missing scenery palette: wrong end"

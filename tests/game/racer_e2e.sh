@@ -23,15 +23,19 @@ if [ $rc -ne 0 ]; then echo "play run failed ($rc)"; status=1; fi
 if ! grep -q "Return App" "$work/play.log"; then echo "no end trace"; status=1; fi
 if grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" "$work/play.log"; then echo "counters left"; status=1; fi
 
-# 2. Missing data: the language texts (exit 10), a racing-line file and a
-# race picture (exit 1 with the file named).
-for case in "LANGUE.TXT DATA 10 -" "TRJT128 DATA 1 TRJT128" "TYRE.IMM IMM 1 TYRE"; do
+# 2. Missing data: the language texts and the credits (exit 10), a picture or
+# a palette of the front end, a racing-line file and a race picture (exit 1
+# with the file named). The race cases go straight to an arcade race
+# (TRAVONE_START), the credits case opens the credits from the menu.
+for case in "LANGUE.TXT DATA 10 - -" "MENUDEF.IMM IMM 1 MENUDEF -" "LV.PAM PAM 1 LV -" \
+  "TRJT128 DATA 1 TRJT128 arcade" "TYRE.IMM IMM 1 TYRE arcade"; do
   set -- $case
   root="$work/miss_$1"
   cp -r "$KX_DATA_DIR" "$root"
   rm -f "$root/$2/$1"
   text=$4; [ "$text" = "-" ] && text=""
-  if ! "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" exit "$3" "$text"; then
+  start=$5; [ "$start" = "-" ] && start=""
+  if ! TRAVONE_START=$start "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" exit "$3" "$text"; then
     echo "missing $1: wrong end"; status=1
   fi
 done

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace pixelfont {
+struct Image;
+}
+
 namespace datakit {
 
 typedef void (*WriterFn)(const std::string &root);
@@ -25,5 +29,9 @@ void PutBE16(std::vector<uint8_t> &out, uint16_t v);
 void PutBE32(std::vector<uint8_t> &out, uint32_t v);
 void PutLE16(std::vector<uint8_t> &out, uint16_t v);
 void PutLE32(std::vector<uint8_t> &out, uint32_t v);
+
+// The players' car icons of the network screen, drawn into the bottom rows of
+// the options screen's icon sheet ICONE (pictures_net.cpp).
+void DrawPlayerIcons(pixelfont::Image &img);
 
 }  // namespace datakit

@@ -2,7 +2,7 @@
 // Client buttons, the Protocol button with its plug, the Start button with
 // its flag, the Leave button with its door, the player list and the
 // information panel), the dialogs DPLAY1 (a list with OK and Cancel) and
-// DPLAY2 (a name field), the players' car icons ICONE, the panel font GSFONT
+// DPLAY2 (a name field), the players' car icons in ICONE, the panel font GSFONT
 // and the screen's palette OPTIONS. Pixel values are game colours: 11 the
 // highlight, 13 a text field, 14 button faces, 16 the own player's row (the
 // font's 246 shifted by 26), 246 white.
@@ -109,23 +109,6 @@ Image PlayerName() {
 }
 
 // Eight small cars, 80 x 21, at the corners the network screen reads.
-Image Icons() {
-  static const int corners[8][2] = {{162, 459}, {0, 438},   {81, 459}, {81, 438},
-                                    {0, 459},   {162, 438}, {243, 459}, {243, 438}};
-  static const uint8_t body[8] = {160, 164, 168, 172, 176, 192, 196, 200};
-  Image img(324, 480, 0);
-  for (int p = 0; p < 8; ++p) {
-    int x = corners[p][0], y = corners[p][1];
-    img.Fill(x + 10, y + 8, x + 70, y + 14, body[p]);   // body
-    img.Fill(x + 30, y + 4, x + 48, y + 8, body[p]);    // cockpit
-    img.Fill(x + 34, y + 5, x + 44, y + 7, kDark);      // driver
-    img.Fill(x + 4, y + 9, x + 9, y + 13, body[p]);     // nose wing
-    img.Fill(x + 70, y + 5, x + 76, y + 13, body[p]);   // rear wing
-    for (int wx : {16, 58}) img.Fill(x + wx, y + 13, x + wx + 8, y + 19, kDark);  // wheels
-    pixelfont::Draw(img, x + 2, y + 1, std::to_string(p + 1), 1, kWhite);
-  }
-  return img;
-}
 
 void Font(const std::string &root) {
   const int cellW = 7, cellH = 9, first = 32, count = 96;
@@ -172,11 +155,28 @@ void WriteNetPictures(const std::string &root) {
   Put(root, "IMM/RESEAU3.IMM", Lobby());
   Put(root, "IMM/DPLAY1.IMM", Sessions());
   Put(root, "IMM/DPLAY2.IMM", PlayerName());
-  Put(root, "IMM/ICONE.IMM", Icons());
   Font(root);
   datakit::WriteFile(root, "PAM/OPTIONS.PAM", Palette());
 }
 
 }  // namespace
+
+// The players' car icons of the network screen, in the bottom rows of ICONE
+// (the options screen's icon sheet) at the corners the lobby copies from.
+void datakit::DrawPlayerIcons(pixelfont::Image &img) {
+  static const int corners[8][2] = {{162, 459}, {0, 438},   {81, 459}, {81, 438},
+                                    {0, 459},   {162, 438}, {243, 459}, {243, 438}};
+  static const uint8_t body[8] = {160, 164, 168, 172, 176, 192, 196, 200};
+  for (int p = 0; p < 8; ++p) {
+    int x = corners[p][0], y = corners[p][1];
+    img.Fill(x + 10, y + 8, x + 70, y + 14, body[p]);   // body
+    img.Fill(x + 30, y + 4, x + 48, y + 8, body[p]);    // cockpit
+    img.Fill(x + 34, y + 5, x + 44, y + 7, kDark);      // driver
+    img.Fill(x + 4, y + 9, x + 9, y + 13, body[p]);     // nose wing
+    img.Fill(x + 70, y + 5, x + 76, y + 13, body[p]);   // rear wing
+    for (int wx : {16, 58}) img.Fill(x + wx, y + 13, x + wx + 8, y + 19, kDark);  // wheels
+    pixelfont::Draw(img, x + 2, y + 1, std::to_string(p + 1), 1, kWhite);
+  }
+}
 
 datakit::Writer w("pictures_net", WriteNetPictures);

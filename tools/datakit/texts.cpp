@@ -18,7 +18,7 @@ const char *const kLangue[5][kTexts] = {
      "Page Up", "Page Down", "Home", "End", "Backspace", "Button", "Driver", "Enter", "Yes", "No",
      "Quit", "Menu", "Store", "Continue", "Cancel", "Spare", "Spare", "Leave the championship?",
      "The results will be lost.", "OK", "Host a race", "Join a race", "Spare", "Listen",
-     "CD tracks", "Music files", "Mixed", "Silence", "Stop", "Credits", "Joystick 1", "Joystick 2",
+     "Music 1", "Music 2", "Music 3", "Circuit", "Stop", "Credits", "Joystick 1", "Joystick 2",
      "Calibrate", "Push the stick to the top left", "Push the stick to the bottom right",
      "Leave the stick centred", "then press a button", "Do you really want to quit?", "Spare",
      "Players", "Status", "Waiting", "Connected", "Ready", "A player has left the race", "Help...",
@@ -27,8 +27,8 @@ const char *const kLangue[5][kTexts] = {
      "Page prec", "Page suiv", "Debut", "Fin", "Retour", "Bouton", "Pilote", "Entree", "Oui", "Non",
      "Quitter", "Menu", "Garder", "Continuer", "Annuler", "Libre", "Libre",
      "Quitter le championnat?", "Les resultats seront perdus.", "OK", "Creer une course",
-     "Rejoindre une course", "Libre", "Ecouter", "Pistes CD", "Fichiers musique", "Melange",
-     "Silence", "Arret", "Generique", "Manette 1", "Manette 2", "Calibrer",
+     "Rejoindre une course", "Libre", "Ecouter", "Musique 1", "Musique 2", "Musique 3",
+     "Circuit", "Arret", "Generique", "Manette 1", "Manette 2", "Calibrer",
      "Poussez le manche en haut a gauche", "Poussez le manche en bas a droite",
      "Laissez le manche au centre", "puis appuyez sur un bouton", "Voulez-vous vraiment quitter?",
      "Libre", "Joueurs", "Etat", "En attente", "Connecte", "Pret", "Un joueur a quitte la course",
@@ -37,7 +37,7 @@ const char *const kLangue[5][kTexts] = {
      "Runter", "Bild hoch", "Bild runter", "Pos1", "Ende", "Ruecktaste", "Knopf", "Fahrer",
      "Eingabe", "Ja", "Nein", "Beenden", "Menue", "Sichern", "Weiter", "Abbrechen", "Frei", "Frei",
      "Meisterschaft verlassen?", "Die Ergebnisse gehen verloren.", "OK", "Rennen leiten",
-     "Rennen beitreten", "Frei", "Anhoeren", "CD-Titel", "Musikdateien", "Gemischt", "Stille",
+     "Rennen beitreten", "Frei", "Anhoeren", "Musik 1", "Musik 2", "Musik 3", "Strecke",
      "Stopp", "Abspann", "Joystick 1", "Joystick 2", "Kalibrieren",
      "Hebel nach links oben druecken", "Hebel nach rechts unten druecken",
      "Hebel in der Mitte lassen", "dann einen Knopf druecken", "Wirklich beenden?", "Frei",
@@ -47,7 +47,7 @@ const char *const kLangue[5][kTexts] = {
      "Pagina su", "Pagina giu", "Inizio", "Fine", "Cancella", "Pulsante", "Pilota", "Invio", "Si",
      "No", "Esci", "Menu", "Salva", "Continua", "Annulla", "Libero", "Libero",
      "Lasciare il campionato?", "I risultati andranno persi.", "OK", "Ospita una gara",
-     "Unisciti a una gara", "Libero", "Ascolta", "Tracce CD", "File musicali", "Misto", "Silenzio",
+     "Unisciti a una gara", "Libero", "Ascolta", "Musica 1", "Musica 2", "Musica 3", "Circuito",
      "Ferma", "Titoli", "Joystick 1", "Joystick 2", "Calibra", "Spingi la leva in alto a sinistra",
      "Spingi la leva in basso a destra", "Lascia la leva al centro", "poi premi un pulsante",
      "Vuoi davvero uscire?", "Libero", "Giocatori", "Stato", "In attesa", "Connesso", "Pronto",
@@ -56,20 +56,40 @@ const char *const kLangue[5][kTexts] = {
      "Abajo", "Re Pag", "Av Pag", "Inicio", "Fin", "Retroceso", "Boton", "Piloto", "Intro", "Si",
      "No", "Salir", "Menu", "Guardar", "Seguir", "Cancelar", "Libre", "Libre",
      "Dejar el campeonato?", "Los resultados se perderan.", "OK", "Crear una carrera",
-     "Unirse a una carrera", "Libre", "Escuchar", "Pistas CD", "Archivos de musica", "Mezcla",
-     "Silencio", "Parar", "Creditos", "Joystick 1", "Joystick 2", "Calibrar",
+     "Unirse a una carrera", "Libre", "Escuchar", "Musica 1", "Musica 2", "Musica 3",
+     "Circuito", "Parar", "Creditos", "Joystick 1", "Joystick 2", "Calibrar",
      "Empuje la palanca arriba a la izquierda", "Empuje la palanca abajo a la derecha",
      "Deje la palanca en el centro", "y pulse un boton", "De verdad quiere salir?", "Libre",
      "Jugadores", "Estado", "Esperando", "Conectado", "Listo", "Un jugador ha dejado la carrera",
      "Ayuda...", "Raton", "Sesion"},
 };
 
-const char *const kCredits[5][3] = {
-    {"Travone Arcade Racing", "Made with the Korvex engine", "Thank you for playing"},
-    {"Travone Arcade Racing", "Fait avec le moteur Korvex", "Merci d'avoir joue"},
-    {"Travone Arcade Racing", "Gebaut mit der Korvex-Engine", "Danke fuers Spielen"},
-    {"Travone Arcade Racing", "Fatto con il motore Korvex", "Grazie per aver giocato"},
-    {"Travone Arcade Racing", "Hecho con el motor Korvex", "Gracias por jugar"},
+// The credits of each language: style code (2 gold, 3 cyan, else white),
+// spacing code (0: an empty row first), a separator, the text.
+const char *const kCredits[5][16] = {
+    {"21 TRAVONE ARCADE RACING", "30 Game design and programming", "11 The Travone team",
+     "30 Engine", "11 Korvex, our own library", "30 Road and scenery renderer", "11 Pseudo-3D, in software",
+     "30 Pictures, circuits and sounds", "11 Made by the data kit", "30 Music", "11 MIDI files and CD tracks",
+     "30 Tests", "11 Under Wine on an 8-bit display", "20 Thank you for playing!", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Conception et programmation", "11 L'equipe Travone", "30 Moteur",
+     "11 Korvex, notre propre bibliotheque", "30 Rendu de la route et du decor", "11 Pseudo-3D, en logiciel",
+     "30 Images, circuits et sons", "11 Faits par le kit de donnees", "30 Musique",
+     "11 Fichiers MIDI et pistes CD", "30 Tests", "11 Sous Wine sur un ecran 8 bits",
+     "20 Merci d'avoir joue !", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Spielidee und Programmierung", "11 Das Travone-Team", "30 Engine",
+     "11 Korvex, unsere eigene Bibliothek", "30 Strassen- und Landschaftsgrafik", "11 Pseudo-3D, in Software",
+     "30 Bilder, Strecken und Klaenge", "11 Erzeugt vom Datenbaukasten", "30 Musik",
+     "11 MIDI-Dateien und CD-Titel", "30 Tests", "11 Unter Wine auf einem 8-Bit-Bildschirm",
+     "20 Danke fuers Spielen!", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Ideazione e programmazione", "11 Il team Travone", "30 Motore",
+     "11 Korvex, la nostra libreria", "30 Grafica di strada e scenario", "11 Pseudo-3D, via software",
+     "30 Immagini, circuiti e suoni", "11 Creati dal kit di dati", "30 Musica", "11 File MIDI e tracce CD",
+     "30 Test", "11 Sotto Wine su uno schermo a 8 bit", "20 Grazie per aver giocato!", "", ""},
+    {"21 TRAVONE ARCADE RACING", "30 Diseno y programacion", "11 El equipo Travone", "30 Motor",
+     "11 Korvex, nuestra propia biblioteca", "30 Grafico de carretera y paisaje", "11 Pseudo-3D, por software",
+     "30 Imagenes, circuitos y sonidos", "11 Hechos por el kit de datos", "30 Musica",
+     "11 Archivos MIDI y pistas de CD", "30 Pruebas", "11 Bajo Wine en una pantalla de 8 bits",
+     "20 Gracias por jugar!", "", ""},
 };
 
 void WriteTexts(const std::string &root) {
@@ -86,9 +106,10 @@ void WriteTexts(const std::string &root) {
   datakit::WriteText(root, "DATA/LANGUE.TXT", langue);
 
   for (int l = 0; l < 5; ++l) {
-    std::string credit = "20 " + std::string(kCredits[l][0]) + "\r\n";
-    credit += "10 " + std::string(kCredits[l][1]) + "\r\n";
-    credit += "30 " + std::string(kCredits[l][2]) + "\r\nENDCREDIT\r\n";
+    std::string credit;
+    for (const char *line : kCredits[l])
+      if (*line) credit += std::string(line) + "\r\n";
+    credit += "ENDCREDIT\r\n";
     datakit::WriteText(root, "DATA/CREDIT" + std::to_string(l) + ".TXT", credit);
   }
 

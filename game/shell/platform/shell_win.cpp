@@ -24,6 +24,7 @@
 #include "language.h"
 #include "net_tcp.h"
 #include "network.h"
+#include "pause.h"
 #include "picture_dump.h"
 #include "race_hooks.h"
 #include "race_loop.h"
@@ -436,6 +437,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   F1_InitINI();
   if (!SetTimer(MainWindow, kScreenSaverTimer, 30000, nullptr)) KX_Printf("SetTimer failed\n");
   InitDump();
+  // The pause saves what the window shows from the back bitmap.
+  F1_ScreenBackBuffer = [] { return WIN_BackScreen; };
 
   KX_Main(0, 0);
 

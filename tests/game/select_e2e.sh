@@ -1,0 +1,276 @@
+#!/bin/sh
+# racer.exe's selection screens and in-race keys under Wine on the 8-bit
+# display, driven like a player with real X input (xdotool) and checked on
+# captures of the X screen (xwd): arcade from the menu, a car chosen, a
+# circuit chosen, the race paused with P (P again does not resume, Space
+# does) and left with Q back to the menu; the championship entry with a
+# Load that finds nothing stored, the coming circuit shown and the race
+# left with Q. Colours are checked against the screens' own palettes.
+# Captures and traces stay in <build>/select_e2e for review.
+# Arguments: <racer.exe>, a path in the Windows build tree.
+set -u
+racer=$1
+bin=$KX_BINARY_DIR
+DISPLAY=":$(cat "$KX_DISPLAY_FILE")"
+export DISPLAY WINEARCH=win32 WINEPREFIX
+winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
+work=$(mktemp -d "$bin/select_e2e.XXXXXX")
+keep="$bin/select_e2e"
+rm -rf "$keep"
+mkdir -p "$keep"
+ini="$WINEPREFIX/drive_c/windows/win.ini"
+cp "$ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"
+# Library traces (the screens' names and places) to the debugger output.
+# A [KORVEX] section left empty by an earlier run would hide a second one.
+{ sed '/^\[KORVEX\]/d; /^Debug=/d' "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  cp "$work/win.ini.saved" "$ini"
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+status=0
+fail() {
+  echo "$name: $*"
+  status=1
+}
+
+start() {
+  name=$1
+  root=$2
+  shift 2
+  (cd "$root" && env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
+  pid=$!
+}
+# The big-endian word at offset $1 of the record of root $2.
+peek() { od -An -tu1 -j "$1" -N2 "$2/DATA/CPRM128" | awk '{print $1 * 256 + $2}'; }
+log() { cat "$root/log.txt" 2>/dev/null; }
+count() { log | grep -ac "$1"; }
+# wait_count <text> <n> <seconds>: until the trace holds the text n times.
+wait_count() {
+  i=0
+  while [ "$i" -lt $(($3 * 10)) ]; do
+    [ "$(count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+# Picture (0, 0) of the last screen named $1, on the display.
+origin() {
+  at=$(log | grep -a "Screen: $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
+  ox=${at% *}
+  oy=${at#* }
+}
+click() {
+  xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+shot() {
+  sleep 0.5
+  file="$keep/${name}_$1.png"
+  xwd -root -silent | convert xwd:- -crop 640x480+"$ox"+"$oy" +repage "$file"
+}
+rgb() { convert "$file" -crop 1x1+"$1"+"$2" -depth 8 txt:- | tail -1 | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/'; }
+# pal <name> <index>: the 6-bit colour of a game colour in PAM/<name>.PAM.
+pal() { od -An -tu1 -j $(($2 * 3)) -N3 "$root/PAM/$1.PAM"; }
+# near <x> <y> <r> <g> <b>: the pixel shows that 6-bit colour.
+near() {
+  set -- "$1" "$2" $(($3 * 255 / 63)) $(($4 * 255 / 63)) $(($5 * 255 / 63)) $(rgb "$1" "$2")
+  d=0
+  for k in 1 2 3; do
+    a=$(eval echo \$$((k + 2)))
+    b=$(eval echo \$$((k + 5)))
+    [ $((a - b)) -gt 12 ] || [ $((b - a)) -gt 12 ] && d=1
+  done
+  return $d
+}
+expect() {
+  near "$1" "$2" $(pal "$3" "$4") || fail "$5 at $1,$2: $(rgb "$1" "$2"), colour $4 of $3 is $(pal "$3" "$4")"
+}
+whites() {
+  convert "$file" -crop "$3x$4+$1+$2" -fill black +opaque white -fill white -opaque white \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+answer() {
+  i=0
+  box=
+  while [ -z "$box" ] && [ $i -lt 50 ]; do
+    box=$(xdotool search --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -z "$box" ] && { fail "no quit box"; return 1; }
+  sleep 0.3
+  xdotool windowfocus "$box" 2>/dev/null
+  xdotool key "$1"
+}
+ends() {
+  i=0
+  while kill -0 "$pid" 2>/dev/null && [ $i -lt 200 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "did not end"
+    kill "$pid"
+  fi
+  wait "$pid"
+  rc=$?
+  pid=
+  cp "$root/log.txt" "$keep/$name.log"
+  [ $rc -eq 0 ] || fail "exit code $rc"
+  log | grep -q "Return App" || fail "no end trace"
+  log | grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" && fail "counters left"
+}
+# The menu after the whole introduction: no key is held meanwhile, since
+# other tests' windows on the display could take it.
+to_menu() {
+  wait_count "Screen: menu" 1 150 || fail "no menu"
+  origin menu
+  sleep 0.3
+}
+# press <key>: held long enough for a frame of the race to see it.
+press() {
+  xdotool keydown "$1"
+  sleep 0.4
+  xdotool keyup "$1"
+}
+quit() {
+  origin menu
+  click 560 413
+  answer Return
+  ends
+}
+# Game colours of the screens (tools/datakit/pictures_select.cpp). Points are
+# taken well inside their areas: the window may show the picture a few
+# pixels from where its origin is traced.
+GREEN=155 RED=149 PANEL=147 ASPHALT=152 GRASS=151 NAME=13 NAVY=146
+
+# 1. Arcade: car 3, circuit 2, pause and resume, Q back to the menu.
+r="$work/arcade"
+cp -r "$KX_DATA_DIR" "$r"
+start arcade "$r" TRAVONE_DUMP_FRAME=60
+to_menu
+click 470 120
+wait_count "Screen: car at" 1 15 || fail "no car screen"
+origin car
+shot car
+expect 288 401 CARSELCT $GREEN "start button"
+expect 504 421 CARSELCT $RED "back button"
+expect 125 152 CARSELCT $PANEL "car view"
+expect 128 129 CARSELCT $ASPHALT "road under the car"
+click 300 240
+shot car3
+# The car view shows another car: its picture changed.
+changed=$(compare -metric AE -crop 395x100+123+49 "$keep/arcade_car.png" "$keep/arcade_car3.png" null: 2>&1)
+[ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "car view unchanged after choosing car 3 ($changed)"
+click 320 400
+wait_count "Screen: circuit at" 1 15 || fail "no circuit screen"
+origin circuit
+shot circuit
+expect 30 84 CIRCUIT $GRASS "circuit cell"
+expect 530 424 CIRCUIT $RED "back button"
+click 195 96
+wait_count "Menu: play 1" 1 15 || fail "no arcade race"
+wait_count "Dump: frame 60 written" 1 60 || fail "no race frames"
+[ "$(od -An -tu1 -j 884 -N2 "$r/DATA/CPRM128" | awk '{print $1 * 256 + $2}')" = 2 ] ||
+  fail "arcade car not stored"
+press p
+wait_count "Screen: pause" 1 10 || fail "P did not pause"
+sleep 0.5
+shot pause
+[ "$(whites 0 0 200 40)" -gt 20 ] || fail "no PAUSE picture"
+expect 12 30 DECR_B 2 "pause picture"
+press p
+sleep 1
+[ "$(count "Pause: end")" -eq 0 ] || fail "P lifted its own pause"
+press space
+wait_count "Pause: end" 1 10 || fail "Space did not resume"
+sleep 1
+press q
+wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
+sleep 0.5
+quit
+
+# 2. Championship: Load with nothing stored stays, Start shows the coming
+# circuit, Q leaves the race for the menu.
+r="$work/champ"
+cp -r "$KX_DATA_DIR" "$r"
+start champ "$r"
+to_menu
+click 160 120
+wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+origin championship
+shot entry
+expect 200 196 CARSELCT $NAME "name field"
+[ "$(whites 195 165 250 35)" -gt 10 ] || fail "no default name"
+click 77 400
+sleep 1
+[ "$(count "Screen: coming circuit")" -eq 0 ] || fail "Load went on with nothing stored"
+click 320 400
+wait_count "Screen: coming circuit at" 1 15 || fail "no coming circuit"
+origin "coming circuit"
+sleep 0.5
+shot coming
+expect 30 84 CIRCUIT $GRASS "circuit cell"
+wait_count "Menu: play 2" 1 15 || fail "no championship race"
+sleep 6
+press q
+wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
+sleep 0.5
+quit
+
+# 3. A championship stored after its first race (ended by the test hook in
+# third place), race 1 ended too and left for the menu without Store, the
+# game restarted, the championship loaded: it goes on with race 1.
+r="$work/store"
+cp -r "$KX_DATA_DIR" "$r"
+start store "$r" TRAVONE_FINISH=3
+to_menu
+click 160 120
+wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+origin championship
+click 440 240   # car 4 (index 3)
+click 320 400
+wait_count "Championship: race 0" 1 15 || fail "race 0 not shown"
+wait_count "Screen: results at" 1 90 || fail "no results after the race"
+origin results
+shot results
+expect 30 60 CLASSMNT $NAVY "results background"
+expect 100 420 CLASSMNT $RED "store button"
+click 148 411
+wait_count "Screen: alert at" 1 10 || fail "Store asked nothing"
+shot alert
+click 244 265   # yes
+sleep 0.5
+click 319 411   # continue
+wait_count "Championship: race 1" 1 20 || fail "race 1 not shown"
+[ "$(peek 886 "$r")" = 0 ] || fail "stored race $(peek 886 "$r")"
+[ "$(peek 888 "$r")" = 3 ] || fail "stored car $(peek 888 "$r")"
+[ "$(peek 890 "$r")" = 3 ] || fail "stored place $(peek 890 "$r")"
+[ "$(peek 892 "$r")" = 65535 ] || fail "race 1 stored as run"
+wait_count "Screen: results at" 2 90 || fail "no results after race 1"
+origin results
+click 490 411   # main menu, nothing stored
+wait_count "Screen: menu" 2 15 || fail "no menu after the results"
+sleep 0.5
+quit
+[ "$(peek 886 "$r")" = 0 ] || fail "race 1 stored without Store"
+start store_again "$r"
+to_menu
+click 160 120
+wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+origin championship
+click 77 400    # load
+wait_count "Championship: race 1" 1 15 || fail "the stored championship did not go on with race 1"
+wait_count "Menu: play 2" 1 15 || fail "no championship race"
+sleep 4
+press q
+wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
+sleep 0.5
+quit
+exit $status

@@ -131,13 +131,22 @@ ends() {
 to_menu() {
   wait_count "Screen: menu" 1 150 || fail "no menu"
   origin menu
-  sleep 0.3
+  sleep 1
 }
 # press <key>: held long enough for a frame of the race to see it.
 press() {
   xdotool keydown "$1"
   sleep 0.4
   xdotool keyup "$1"
+}
+# from_menu <x> <y> <screen>: clicks a menu button until that screen shows
+# (a click while the menu still fades in on a loaded machine can be lost).
+from_menu() {
+  for _ in 1 2 3; do
+    click "$1" "$2"
+    wait_count "Screen: $3 at" 1 10 && return 0
+  done
+  return 1
 }
 quit() {
   origin menu
@@ -155,8 +164,7 @@ r="$work/arcade"
 cp -r "$KX_DATA_DIR" "$r"
 start arcade "$r" TRAVONE_DUMP_FRAME=60
 to_menu
-click 470 120
-wait_count "Screen: car at" 1 15 || fail "no car screen"
+from_menu 470 120 car || fail "no car screen"
 origin car
 shot car
 expect 288 401 CARSELCT $GREEN "start button"
@@ -202,8 +210,7 @@ r="$work/champ"
 cp -r "$KX_DATA_DIR" "$r"
 start champ "$r"
 to_menu
-click 160 120
-wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+from_menu 160 120 championship || fail "no championship screen"
 origin championship
 shot entry
 expect 200 196 CARSELCT $NAME "name field"
@@ -231,8 +238,7 @@ r="$work/store"
 cp -r "$KX_DATA_DIR" "$r"
 start store "$r" TRAVONE_FINISH=3
 to_menu
-click 160 120
-wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+from_menu 160 120 championship || fail "no championship screen"
 origin championship
 click 440 240   # car 4 (index 3)
 click 320 400
@@ -262,8 +268,7 @@ quit
 [ "$(peek 886 "$r")" = 0 ] || fail "race 1 stored without Store"
 start store_again "$r"
 to_menu
-click 160 120
-wait_count "Screen: championship at" 1 15 || fail "no championship screen"
+from_menu 160 120 championship || fail "no championship screen"
 origin championship
 click 77 400    # load
 wait_count "Championship: race 1" 1 15 || fail "the stored championship did not go on with race 1"

@@ -18,6 +18,7 @@
 #include "kx_picture.h"
 #include "language.h"
 #include "options.h"
+#include "network.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_setup.h"
@@ -297,11 +298,15 @@ bool Choose() {
       if (!CircuitSel(1, CurrentChmpnt.race)) return false;
       AutoDemoMode = 0;
       return true;
+    case PLAY_NETWORK:
+      // The lobby; the server then chooses the circuit, a client takes it.
+      if (!F1_NetSelected(0)) return false;
+      AutoDemoMode = 0;
+      return true;
     case PLAY_DEMO:
       F1_StartDemonstration();
       return true;
     default:
-      // Network play has no menus yet.
       return false;
   }
 }
@@ -345,11 +350,13 @@ void PrincipalMenu() {
     KX_GradiantPaletteAndTracker(nullptr, 1000);
     F1_StopModule();
     ChangeCirc = 1;
-    MyF1Number = 0;
+    if (Playing_Mode != PLAY_NETWORK) MyF1Number = 0;
     NbStartPlaces = 10;
     F1_RenderedFrames = 0;
     InstalBuffer(1);
-    InitForPlay(Playing_Mode == PLAY_CHAMPIONSHIP ? ChampionshipPlace() : 10);
+    InitForPlay(Playing_Mode == PLAY_CHAMPIONSHIP ? ChampionshipPlace()
+                : Playing_Mode == PLAY_NETWORK    ? i16(MyF1Number + 1)
+                                                  : 10);
     F1_RaceHooks.ChangeBufMode(GraphBufMode);
     StartGameMusic();
     return;

@@ -276,7 +276,7 @@ class NetPause : public Keys {
   int PausesReceived() {
     int n = 0;
     netfmt::Frame f;
-    while (server.Receive(f.bytes, netfmt::kLong))
+    while (server.Receive(f.bytes, netfmt::kLong) >= 0)
       if (f.code() == netfmt::MSG_PAUSE) ++n;
     return n;
   }

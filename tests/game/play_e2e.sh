@@ -60,7 +60,9 @@ captures() {
 root=$work/play
 cp -r "$KX_DATA_DIR" "$root"
 captures "$root" "$work/done" &
-KX_DISPLAY_FILE=$play WINEDEBUG=+debugstr "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" 60 \
+# The race at once, without the introduction and the menu (their own tests
+# drive them).
+TRAVONE_START=arcade KX_DISPLAY_FILE=$play WINEDEBUG=+debugstr "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" 60 \
   >"$work/out" 2>"$work/log"
 rc=$?
 touch "$work/done"

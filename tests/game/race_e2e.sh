@@ -62,7 +62,7 @@ race() {
   done
   log="$keep/$name.log"
   if [ $rc -ne 0 ]; then echo "$name: race run failed ($rc)"; status=1; fi
-  if ! grep -q "Dump: frame 60 written" "$log"; then echo "$name: no dump trace"; status=1; fi
+  if ! grep -q "Dump: frame 120 written" "$log"; then echo "$name: no dump trace"; status=1; fi
   if ! grep -q "Return App" "$log"; then echo "$name: no end trace"; status=1; fi
   if grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" "$log"; then echo "$name: counters left"; status=1; fi
   pace "$log" || status=1

@@ -39,7 +39,7 @@ poke() {
 drive() {
   name=$1
   cp "$keys/$2" "$work/$name.keys"
-  "$listen" "$keep/$name.raw" "$run" "$driver" "$(winpath "$racer")" "$(winpath "$work/$name")" \
+  TRAVONE_START=arcade "$listen" "$keep/$name.raw" "$run" "$driver" "$(winpath "$racer")" "$(winpath "$work/$name")" \
     "$(winpath "$work/$name.keys")" "$(winpath "$work/$name.timeline")" >"$work/$name.out" 2>&1
   rc=$?
   grep -e "FAIL" -e "box:" -e "sound_driver" "$work/$name.out" | sed "s/^/$name: /"

@@ -286,10 +286,11 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
 
   // The mix stays centred: the engine alone and everything together.
   {
-    double mean = Mean(Span{r.data() + At(engine + 0.2, r.size()),
-                            At(pause - 0.1, r.size()) - At(engine + 0.2, r.size())});
+    size_t a = At(engine + 0.2, r.size()), b = At(pause - 0.1, r.size());
+    double mean = b > a ? Mean(Span{r.data() + a, b - a}) : 0;
     printf("race mean %.1f\n", mean);
-    if (std::fabs(mean - 128) > 3) Fail("the race's sound is off centre: " + std::to_string(mean));
+    if (b <= a) Fail("no race sound between the engine's start and the pause");
+    else if (std::fabs(mean - 128) > 3) Fail("the race's sound is off centre: " + std::to_string(mean));
   }
 
   // The countdown: three, two and one pips at 440 Hz, then go at 880 Hz.

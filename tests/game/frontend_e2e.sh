@@ -52,6 +52,9 @@ start() {
   name=$1
   root=$2
   shift 2
+  # The traces of an earlier run in this root go now, not when the background
+  # shell gets round to it: a stale "Screen: menu" would be taken for this run's.
+  : >"$root/log.txt"
   (cd "$root" && env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
   pid=$!
 }

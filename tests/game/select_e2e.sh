@@ -40,6 +40,8 @@ start() {
   name=$1
   root=$2
   shift 2
+  # Emptied now: a second run in one root must not read the first's traces.
+  : >"$root/log.txt"
   (cd "$root" && env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
   pid=$!
 }

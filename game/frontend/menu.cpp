@@ -85,11 +85,11 @@ void F1_DrawCentred(KX_Bmap *into, const char *text, i16 centreX, i16 y) {
   KX_StringDisplay(MyFont, into, text, i16(centreX - w / 2), y, 1);
 }
 
-static void ClearScreen() {
+void F1_ClearScreen() {
   if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
 }
 
-static void ShowWhole(KX_Bmap *b) {
+void F1_ShowWhole(KX_Bmap *b) {
   if (b && KX_Screen_Var) KX_BitMove(b, KX_Screen_Var, 0, 0, i16(b->width - 1), i16(b->height - 1), 0, 0, 0);
 }
 
@@ -103,7 +103,7 @@ static void FadeShowing(KX_Palette *p, u16 ms, KX_Bmap *shown, bool skip) {
   for (;;) {
     if (!skip || !KX_KeyMap(27)) KX_Sync();
     bool done = KX_ExecuteGradiant() != 0;
-    if (shown) ShowWhole(shown);
+    if (shown) F1_ShowWhole(shown);
     if (done) return;
   }
 }
@@ -115,7 +115,7 @@ static void IntroFade(KX_Palette *p, u16 ms, KX_Bmap *shown) { FadeShowing(p, ms
 i16 F1_DrawLogo(const char *name, i16 ms) {
   KX_Bmap *pic = F1_LoadScreenPicture(name, KX_BMAP_MEMORY);
   IntroFade(nullptr, 500, nullptr);
-  ShowWhole(pic);
+  F1_ShowWhole(pic);
   KX_Palette *pal = F1_LoadScreenPalette(name);
   IntroFade(pal, 500, pic);
   KX_FreeBmap(pic);
@@ -124,7 +124,7 @@ i16 F1_DrawLogo(const char *name, i16 ms) {
   if (KX_KeyMap(27)) return 1;
   i16 r = F1_Delay(ms);
   IntroFade(nullptr, 1000, nullptr);
-  ClearScreen();
+  F1_ClearScreen();
   return r;
 }
 
@@ -146,7 +146,7 @@ void DisplayTravoneScreen() {
   KX_GradiantPalette(nullptr, 1000);
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_BMap0 = F1_LoadScreenPicture("PREZDEF", KX_BMAP_MASKED);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   KX_Palette *pal = F1_LoadScreenPalette("PREZDEF");
   F1_FadeInShowing(pal, 500, KX_BMap0);
   KX_FreePalette(pal);
@@ -194,7 +194,7 @@ void ShowMenu() {
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_BMap2 = F1_LoadScreenPicture("UTILS", KX_BMAP_MASKED);
   IntroFade(nullptr, 500, nullptr);
-  ClearScreen();
+  F1_ClearScreen();
   KX_BMap0 = F1_LoadScreenPicture("MENUDEF", KX_BMAP_MASKED);
   KX_BMap1 = F1_LoadScreenPicture("MENUDEF", KX_BMAP_MASKED);
   static const struct {
@@ -206,7 +206,7 @@ void ShowMenu() {
     F1_DrawCentred(KX_BMap0, ML_Message(LangueParm, l.text), i16((r.left + r.right) / 2), i16(r.top + 5));
   }
   KX_BitMove(KX_BMap0, KX_BMap1, 0, 0, i16(KX_BMap0->width - 1), i16(KX_BMap0->height - 1), 0, 0, 0);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   InitMouse();
   UpdateMouse();
 }

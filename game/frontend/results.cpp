@@ -38,14 +38,6 @@ const u16 kFaceColour = 14;
 const i16 kTextStore = 22, kTextContinue = 23, kTextMenu = 21, kTextYes = 18, kTextNo = 19,
           kTextAlert1 = 27, kTextAlert2 = 28;
 
-void ClearScreen() {
-  if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
-}
-
-void ShowWhole(KX_Bmap *b) {
-  if (b && KX_Screen_Var) KX_BitMove(b, KX_Screen_Var, 0, 0, i16(b->width - 1), i16(b->height - 1), 0, 0, 0);
-}
-
 void CopyWhole(KX_Bmap *from, KX_Bmap *to) {
   if (from && to) KX_BitMove(from, to, 0, 0, i16(from->width - 1), i16(from->height - 1), 0, 0, 0);
 }
@@ -54,14 +46,9 @@ void Text(KX_Bmap *b, const char *t, i16 x, i16 y) {
   if (b && MyFont) KX_StringDisplay(MyFont, b, t, x, y, 1);
 }
 
-void WaitRelease() {
-  MPoint p;
-  while (!F1_ExitApp && F1_ScreenMouse(&p) != 0) F1_PollPause(kPollMs);
-}
-
 void Press(const MRect &r) {
   Hilite_Rect(r);
-  WaitRelease();
+  F1_WaitRelease();
   RestoreRect(r);
 }
 
@@ -151,14 +138,14 @@ i16 DoDisplayClsmt() {
   ChampRow rows[10];
   F1_ChampRaceTable(place, TabPositions, ChmpBarem, rows);
   DrawRows(KX_BMap1, rows);
-  ClearScreen();
-  ShowWhole(KX_BMap1);
+  F1_ClearScreen();
+  F1_ShowWhole(KX_BMap1);
   ShowArrivee();
   F1_ChampRecordRace(race, place, TabPositions);
   KX_Palette *pal = F1_LoadScreenPalette("CLASSMNT");
   KX_GradiantPalette(pal, 500);
   // Shown again with its palette in (see FadeIn of the selection screens).
-  ShowWhole(KX_BMap1);
+  F1_ShowWhole(KX_BMap1);
   ShowArrivee();
   F1_Delay(10000);
   KX_GradiantPalette(nullptr, 500);
@@ -169,7 +156,7 @@ i16 DoDisplayClsmt() {
     KX_BitMove(KX_BMap3, KX_BMap0, 390, 0, i16(KX_BMap3->width - 1), last, 390, top, 0);
   }
   FreeSlot3();
-  ClearScreen();
+  F1_ClearScreen();
 
   F1_ChampStandingRow = i16(F1_ChampStandings(CurrentChmpnt, ChmpBarem, rows));
   CopyWhole(KX_BMap0, KX_BMap1);
@@ -180,25 +167,16 @@ i16 DoDisplayClsmt() {
   Label(KX_BMap1, cont, kTextContinue);
   Label(KX_BMap1, menu, kTextMenu);
   CopyWhole(KX_BMap1, KX_BMap0);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   InitMouse();
   KX_GradiantPalette(pal, 500);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   F1_TraceScreen("results");
 
   i16 result = 0;
   bool stored = false;
-  for (;;) {
-    if (F1_ExitApp) {
-      result = 0;
-      break;
-    }
-    MPoint p;
-    if (!F1_ScreenMouse(&p)) {
-      UpdateMouse();
-      F1_PollPause(kPollMs);
-      continue;
-    }
+  MPoint p;
+  while (F1_WaitPress(&p)) {
     if (SPtInMRect(p, store)) {
       Press(store);
       if (!stored && DoAlert(180, 120)) {
@@ -222,7 +200,7 @@ i16 DoDisplayClsmt() {
   if (pal) KX_FreePalette(pal);
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
   if (CircPrm) saveCircParam(CircPrm, "CPrm", 128, kCircParamSize);
   return result;
 }
@@ -263,19 +241,13 @@ i16 DoAlert(i16 x, i16 y) {
   F1_DrawCentred(KX_BMap0, ML_Message(LangueParm, kTextAlert2), centre, i16(area.top + 17));
   DrawFace(MRect{29, 131, 99, 159}, x, y, kTextYes);
   DrawFace(MRect{207, 132, 277, 160}, x, y, kTextNo);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   ShowCurs(0);
   F1_TraceScreen("alert");
 
   i16 result = 0;
-  for (;;) {
-    if (F1_ExitApp) break;
-    MPoint p;
-    if (!F1_ScreenMouse(&p)) {
-      UpdateMouse();
-      F1_PollPause(kPollMs);
-      continue;
-    }
+  MPoint p;
+  while (F1_WaitPress(&p)) {
     if (SPtInMRect(p, yes)) {
       Press(yes);
       result = 1;
@@ -312,16 +284,16 @@ i16 F1_NetDisplayClassment() {
     std::strncpy(shown, name, netfmt::kNameField);
     DrawRow(KX_BMap1, k, shown, distance);
   }
-  ClearScreen();
-  ShowWhole(KX_BMap1);
+  F1_ClearScreen();
+  F1_ShowWhole(KX_BMap1);
   ShowArrivee();
   KX_Palette *pal = F1_LoadScreenPalette("CLASSMNT");
   KX_GradiantPalette(pal, 500);
-  ShowWhole(KX_BMap1);
+  F1_ShowWhole(KX_BMap1);
   ShowArrivee();
   while (!F1_ExitApp && !F1_Event()) F1_PollPause(kPollMs);
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
   if (pal) KX_FreePalette(pal);
   F1_RaceHooks.ReleaseBitMapDATA();
   return 1;
@@ -342,20 +314,20 @@ void F1_DisplayEndGameScreen(i16 kind) {
   F1_RaceHooks.ReleaseBitMapDATA();
   void *song = F1_LoadModule(F1_EndMusic(kind));
   KX_BMap0 = F1_LoadScreenPicture(F1_EndPicture(kind), KX_BMAP_MASKED);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   i16 car = Playing_Mode == PLAY_CHAMPIONSHIP ? CurrentChmpnt.car : TimeExtdF1Nmr;
   char name[16];
   F1_EndPalette(kind, i16(car < 0 ? 0 : car), name, sizeof name);
   KX_Palette *pal = F1_LoadScreenPalette(name);
   KX_GradiantPalette(pal, 500);
-  ShowWhole(KX_BMap0);
+  F1_ShowWhole(KX_BMap0);
   F1_StartModule(song);
   F1_TraceScreen(F1_EndPicture(kind));
   F1_Delay(10000);
   if (KX_BMap0) KX_FreeBmap(KX_BMap0);
   KX_BMap0 = nullptr;
   KX_GradiantPaletteAndTracker(nullptr, 1000);
-  ClearScreen();
+  F1_ClearScreen();
   F1_StopModule();
   if (pal) KX_FreePalette(pal);
 }

@@ -25,13 +25,25 @@
 
 u16 (*F1_ScreenMouse)(MPoint *p) = GetMouseCoordinates;
 
+void F1_WaitRelease() {
+  MPoint p;
+  while (!F1_ExitApp && F1_ScreenMouse(&p) != 0) F1_PollPause(5);
+}
+
+bool F1_WaitPress(MPoint *p) {
+  while (!F1_ExitApp) {
+    if (F1_ScreenMouse(p)) return true;
+    UpdateMouse();
+    F1_PollPause(5);
+  }
+  return false;
+}
+
 namespace {
 
 const u32 kPollMs = 5;
 const u16 kNameColour = 13;
 const i16 kTextBack = 21, kTextDefaultName = 16;
-
-i16 Clamp(i16 v, i16 lo, i16 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void Show(const MRect &r) {
   if (KX_BMap0 && KX_Screen_Var)
@@ -47,10 +59,6 @@ void FadeIn(KX_Palette *pal) {
   ShowAll();
 }
 
-void ClearScreen() {
-  if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
-}
-
 // A language text centred on a rectangle at y = top + dy, in both copies.
 void Label(const MRect &r, i16 text, i16 dy) {
   const char *t = ML_Message(LangueParm, text);
@@ -59,17 +67,11 @@ void Label(const MRect &r, i16 text, i16 dy) {
   F1_DrawCentred(KX_BMap1, t, centre, i16(r.top + dy));
 }
 
-// Waits until no mouse button is down.
-void WaitRelease() {
-  MPoint p;
-  while (!F1_ExitApp && F1_ScreenMouse(&p) != 0) F1_PollPause(kPollMs);
-}
-
 // The usual press: marked, released, and left marked (start and back) or
 // restored.
 void Press(const MRect &r, bool restore) {
   Hilite_Rect(r);
-  WaitRelease();
+  F1_WaitRelease();
   if (restore) RestoreRect(r);
 }
 
@@ -105,7 +107,7 @@ void Leave(KX_Palette *pal) {
   if (pal) KX_FreePalette(pal);
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
 }
 
 // A failed write is reported by the writer and leaves the old file whole.
@@ -184,17 +186,8 @@ i16 StartTimeExtendF1Choice() {
   F1_TraceScreen("car");
 
   i16 result = 0;
-  for (;;) {
-    if (F1_ExitApp) {
-      result = 0;
-      break;
-    }
-    MPoint p;
-    if (!F1_ScreenMouse(&p)) {
-      UpdateMouse();
-      F1_PollPause(kPollMs);
-      continue;
-    }
+  MPoint p;
+  while (F1_WaitPress(&p)) {
     if (SPtInMRect(p, kCarGrid)) {
       car = ChooseCar(p);
       TimeExtdF1Nmr = car;
@@ -222,7 +215,7 @@ i16 StartTimeExtendF1Choice() {
     CircPrm->timeExtdF1Nmr = u16(TimeExtdF1Nmr);
   SaveRecord();
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
   return result;
 }
 
@@ -231,7 +224,7 @@ i16 CircuitSel(i16 kind, i16 race) {
   LoadSlots("CIRCUIT", nullptr);
   Label(kCircuitBack, kTextBack, 5);
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
   ShowAll();
   if (kind == 0) InitMouse();
   KX_Palette *pal = F1_LoadScreenPalette("CIRCUIT");
@@ -309,7 +302,7 @@ i16 StartChampionnat() {
   KX_Sound *bip = KX_LoadSound("BIP");
   LoadSlots("CHAMPIO", "CARS");
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
   ShowAll();
 
   std::strncpy(CurrentChmpnt.name, ML_Message(LangueParm, kTextDefaultName), kChampNameMax);
@@ -324,21 +317,12 @@ i16 StartChampionnat() {
   F1_TraceScreen("championship");
 
   i16 result = 1;
-  for (;;) {
-    if (F1_ExitApp) {
-      result = 1;
-      break;
-    }
-    MPoint p;
-    if (!F1_ScreenMouse(&p)) {
-      UpdateMouse();
-      F1_PollPause(kPollMs);
-      continue;
-    }
+  MPoint p;
+  while (F1_WaitPress(&p)) {
     if (SPtInMRect(p, kCarGrid)) {
       CurrentChmpnt.car = ChooseCar(p);
     } else if (SPtInMRect(p, kNameField)) {
-      WaitRelease();
+      F1_WaitRelease();
       EditName();
     } else if (SPtInMRect(p, kStartButton)) {
       Press(kStartButton, false);
@@ -350,7 +334,7 @@ i16 StartChampionnat() {
       break;
     } else if (SPtInMRect(p, kLoadButton)) {
       Hilite_Rect(kLoadButton);
-      WaitRelease();
+      F1_WaitRelease();
       if (!LoadChampParm()) {
         // Nothing stored, or a damaged record.
         if (bip) KX_SoundExec(bip, 0, 1);
@@ -378,7 +362,7 @@ i16 StartChampionnat() {
   if (bip) KX_FreeSound(bip);
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_GradiantPalette(nullptr, 500);
-  ClearScreen();
+  F1_ClearScreen();
   return result;
 }
 

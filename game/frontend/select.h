@@ -32,6 +32,11 @@ MRect F1_CarCell(i16 car);
 // Where the screens read the mouse (picture coordinates) and its buttons;
 // GetMouseCoordinates unless a test scripts it.
 extern u16 (*F1_ScreenMouse)(MPoint *p);
+// Waits until no mouse button is down.
+void F1_WaitRelease();
+// Waits for a mouse button, the cursor following the mouse meanwhile; false
+// when the game quits first.
+bool F1_WaitPress(MPoint *p);
 
 // Puts the real selection screens into the race's calls.
 void F1_PlugSelection();

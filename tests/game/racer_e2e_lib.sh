@@ -1,0 +1,114 @@
+# Shared by the end-to-end scripts that drive racer.exe under Wine on the
+# 8-bit display with real X input (xdotool) and check captures of the X
+# screen. Source it with racer (the .exe) and keep (where captures and traces
+# stay) set; it turns the library traces on in win.ini for the run and puts
+# the file back on exit.
+bin=$KX_BINARY_DIR
+DISPLAY=":$(cat "$KX_DISPLAY_FILE")"
+export DISPLAY WINEARCH=win32 WINEPREFIX
+winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
+work=$(mktemp -d "$bin/racer_e2e.XXXXXX")
+rm -rf "$keep"
+mkdir -p "$keep"
+ini="$WINEPREFIX/drive_c/windows/win.ini"
+cp "$ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"
+# Library traces (the screens' names and places) to the debugger output.
+# A [KORVEX] section left empty by an earlier run would hide a second one.
+{ sed '/^\[KORVEX\]/d; /^Debug=/d' "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  cp "$work/win.ini.saved" "$ini"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+status=0
+fail() {
+  echo "$name: $*"
+  status=1
+}
+
+# start <name> <root> [env...]: racer.exe in its data root, in the background.
+start() {
+  name=$1
+  root=$2
+  shift 2
+  # The traces of an earlier run in this root go now, not when the background
+  # shell gets round to it: a stale "Screen: menu" would be taken for this run's.
+  : >"$root/log.txt"
+  (cd "$root" && env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
+  pid=$!
+}
+# The big-endian word at offset $1 of the record of root $2.
+peek() { od -An -tu1 -j "$1" -N2 "$2/DATA/CPRM128" | awk '{print $1 * 256 + $2}'; }
+log() { cat "$root/log.txt" 2>/dev/null; }
+# count <text>: how many trace lines hold it.
+count() { log | grep -ac "$1"; }
+# wait_count <text> <n> <seconds>: until the trace holds the text n times.
+wait_count() {
+  i=0
+  while [ "$i" -lt $(($3 * 10)) ]; do
+    [ "$(count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+# Picture (0, 0) of the last screen named $1, on the display.
+origin() {
+  at=$(log | grep -a "Screen: $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
+  ox=${at% *}
+  oy=${at#* }
+}
+# rgb <x> <y>: the colour captured in $file, "r g b" in 8 bits.
+rgb() { convert "$file" -crop 1x1+"$1"+"$2" -depth 8 txt:- | tail -1 | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/'; }
+# near <x> <y> <r> <g> <b>: the pixel shows that 6-bit palette colour.
+near() {
+  set -- "$1" "$2" $(($3 * 255 / 63)) $(($4 * 255 / 63)) $(($5 * 255 / 63)) $(rgb "$1" "$2")
+  d=0
+  for k in 1 2 3; do
+    a=$(eval echo \$$((k + 2)))
+    b=$(eval echo \$$((k + 5)))
+    [ $((a - b)) -gt 12 ] || [ $((b - a)) -gt 12 ] && d=1
+  done
+  return $d
+}
+# whites <x> <y> <w> <h>: white pixels (drawn text) in a rectangle.
+whites() {
+  convert "$file" -crop "$3x$4+$1+$2" -fill black +opaque white -fill white -opaque white \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+# Answers the quit box with a key: Return OK, Escape Cancel.
+answer() {
+  i=0
+  box=
+  while [ -z "$box" ] && [ $i -lt 50 ]; do
+    box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -z "$box" ] && { fail "no quit box"; return 1; }
+  sleep 0.3
+  xdotool windowfocus "$box" 2>/dev/null
+  xdotool key "$1"
+}
+# ends: waits for the game's end, checks exit code 0 and the library counters.
+ends() {
+  i=0
+  while kill -0 "$pid" 2>/dev/null && [ $i -lt 200 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "did not end"
+    kill "$pid"
+  fi
+  wait "$pid"
+  rc=$?
+  pid=
+  cp "$root/log.txt" "$keep/$name.log"
+  [ $rc -eq 0 ] || fail "exit code $rc"
+  log | grep -q "Return App" || fail "no end trace"
+  log | grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" && fail "counters left"
+}

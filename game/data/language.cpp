@@ -12,23 +12,19 @@ char *ML_Base[ML_LANGUAGES];
 char *ML_Ptr[ML_LANGUAGES][ML_TEXTS];
 static u16 ML_Count[ML_LANGUAGES];
 
-namespace {
-
-const u32 kLineMax = 255;
-
-// Reads the next line of the image: skips bytes below 32, copies up to 255
-// bytes of 32 or more. Returns false at the end of the image.
-bool ReadLine(const u8 *&p, const u8 *end, char *line) {
+bool ML_ReadLine(const u8 *&p, const u8 *end, char *line) {
   while (p < end && *p < 32) ++p;
   if (p >= end) return false;
   u32 n = 0;
   while (p < end && *p >= 32) {
-    if (n < kLineMax) line[n++] = char(*p);
+    if (n < ML_LINE_MAX) line[n++] = char(*p);
     ++p;
   }
   line[n] = 0;
   return true;
 }
+
+namespace {
 
 int TextNumber(const char *line) {
   int v = 0;
@@ -46,8 +42,8 @@ void Pass(const u8 *image, u32 size, u32 *sizes, bool fill) {
     last[l] = -1;
     ML_Count[l] = 0;
   }
-  char line[kLineMax + 1];
-  while (ReadLine(p, end, line)) {
+  char line[ML_LINE_MAX + 1];
+  while (ML_ReadLine(p, end, line)) {
     if (strncmp(line, "LANGUE=", 7) == 0) {
       int v = 0, i = 7;
       bool digits = false;

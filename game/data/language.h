@@ -14,3 +14,7 @@ void ML_InitMessage();
 // The text, or an empty text for a number the language does not have.
 const char *ML_Message(i16 language, i16 number);
 void ML_FreeMessage();
+// The next line of a text file's image: bytes below 32 end it and are
+// skipped, at most 255 bytes kept. False at the end of the image.
+const u32 ML_LINE_MAX = 255;
+bool ML_ReadLine(const u8 *&p, const u8 *end, char *line);

@@ -13,6 +13,7 @@
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
+#include "language.h"
 #include "menu.h"
 #include "shell.h"
 
@@ -22,32 +23,18 @@ char Code[kCreditLines][3];
 
 namespace {
 
-const u32 kLineMax = 255;
 const i16 kRowHeight = 13;
 const i16 kWindowW = 524, kWindowH = 379, kPageH = 700;
 const i16 kLeft = 30, kTop = 30;
 
-// The next line of the image (bytes below 32 end it and are skipped); false
-// at the end of the image.
-bool F1_ReadLine(const u8 *&p, const u8 *end, char *line) {
-  while (p < end && *p < 32) ++p;
-  if (p >= end) return false;
-  u32 n = 0;
-  while (p < end && *p >= 32) {
-    if (n < kLineMax) line[n++] = char(*p);
-    ++p;
-  }
-  line[n] = 0;
-  return true;
-}
 
 }  // namespace
 
 u16 F1_ReadCredits(const u8 *image, u32 size) {
   F1_FreeCredits();
   const u8 *p = image, *end = image + size;
-  char line[kLineMax + 1];
-  while (NbLine < kCreditLines && F1_ReadLine(p, end, line)) {
+  char line[ML_LINE_MAX + 1];
+  while (NbLine < kCreditLines && ML_ReadLine(p, end, line)) {
     if (strcmp(line, "ENDCREDIT") == 0) break;
     size_t len = strlen(line);
     const char *text = len > 3 ? line + 3 : "";

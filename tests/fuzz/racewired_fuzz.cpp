@@ -21,6 +21,7 @@
 #include "race_setup.h"
 #include "race_wiring.h"
 #include "shell.h"
+#include "../game/wired_race_testlib.h"
 
 // The shell's screen bitmap (racer.exe defines it in its main sequence).
 KX_Bmap *F1_Offscreen;
@@ -81,18 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   F1_FixedTicks = 0;
   WIN_ClearKeyMap();
 
-  CloseCollisions();
-  F1_ReleaseRendererTables();
-  F1_ReleaseTables();
-  F1_ReleaseCircData();
-  for (void **block : {reinterpret_cast<void **>(&MyAutoPlay), reinterpret_cast<void **>(&CircPrm)}) {
-    if (*block) KX_Release(*block);
-    *block = nullptr;
-  }
-  F1_ReleaseRacePictures();
-  KX_FreeBmap(F1_Offscreen);
-  F1_Offscreen = nullptr;
-  KX_VideoMode(1);
+  ReleaseWiredRace();
   KX_ShutDown();
   F1_ResetRaceHooks();
   return 0;

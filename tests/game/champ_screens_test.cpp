@@ -38,6 +38,7 @@
 #include "select.h"
 #include "selection.h"
 #include "shell.h"
+#include "wired_race_testlib.h"
 
 KX_Bmap *F1_Offscreen;
 
@@ -151,18 +152,7 @@ class Championship : public ::testing::Test {
     WIN_SetKeyMap('Z', 0);
     WIN_ClearKeyMap();
     F1_ScreenMouse = GetMouseCoordinates;
-    CloseCollisions();
-    F1_ReleaseRendererTables();
-    F1_ReleaseTables();
-    F1_ReleaseCircData();
-    for (void **block : {reinterpret_cast<void **>(&MyAutoPlay), reinterpret_cast<void **>(&CircPrm)}) {
-      if (*block) KX_Release(*block);
-      *block = nullptr;
-    }
-    F1_ReleaseRacePictures();
-    KX_FreeBmap(F1_Offscreen);
-    F1_Offscreen = nullptr;
-    KX_VideoMode(1);
+    ReleaseWiredRace();
     EXPECT_EQ(0, KX_NbBmap_Var);
     EXPECT_EQ(0, KX_NbPal_Var);
     EXPECT_EQ(0, KX_NbFile_Var);

@@ -33,6 +33,7 @@
 #include "race_setup.h"
 #include "race_wiring.h"
 #include "shell.h"
+#include "wired_race_testlib.h"
 
 // The shell's screen bitmap (racer.exe defines it in its main sequence).
 KX_Bmap *F1_Offscreen;
@@ -134,18 +135,7 @@ class RaceWiring : public ::testing::Test {
 
   void TearDown() override {
     F1_AfterRender = nullptr;
-    CloseCollisions();
-    F1_ReleaseRendererTables();
-    F1_ReleaseTables();
-    F1_ReleaseCircData();
-    for (void **block : {reinterpret_cast<void **>(&MyAutoPlay), reinterpret_cast<void **>(&CircPrm)}) {
-      if (*block) KX_Release(*block);
-      *block = nullptr;
-    }
-    F1_ReleaseRacePictures();
-    KX_FreeBmap(F1_Offscreen);
-    F1_Offscreen = nullptr;
-    KX_VideoMode(1);
+    ReleaseWiredRace();
     EXPECT_EQ(0, KX_NbBmap_Var);
     EXPECT_EQ(0, KX_NbPal_Var);
     EXPECT_EQ(0, KX_NbFile_Var);

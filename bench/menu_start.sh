@@ -8,6 +8,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-${KX_BUILD:-$top/build}}
+case $root in /*) ;; *) root=$PWD/$root ;; esac
 runs=${2:-5}
 win=$root/win
 export WINEPREFIX=$win/wineprefix WINEARCH=win32
@@ -23,13 +24,16 @@ trap 'exit 1' INT TERM
 # A [KORVEX] section left empty by an earlier run would hide a second one.
 { sed '/^\[KORVEX\]/d; /^Debug=/d' "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
 cp -r "$win/data" "$work/data"
-rel=$(realpath --relative-to="$win" "$work/data")
+exe=d:/$(realpath --relative-to="$win" "$(find "$win" -maxdepth 3 -name racer.exe | head -n 1)")
 for run in $(seq "$runs"); do
   xdotool keydown Escape
   t0=$(date +%s%N)
-  (cd "$work/data" && WINEDEBUG=+debugstr exec wine "d:/game/racer.exe" >/dev/null 2>"$work/log" </dev/null) &
+  (cd "$work/data" && WINEDEBUG=+debugstr exec wine "$exe" >/dev/null 2>"$work/log" </dev/null) &
   pid=$!
-  until grep -aq "Menu: fade-in" "$work/log" 2>/dev/null; do sleep 0.01; done
+  until grep -aq "Menu: fade-in" "$work/log" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || { echo "racer.exe ended before its menu:"; tail -5 "$work/log"; exit 1; }
+    sleep 0.01
+  done
   t1=$(date +%s%N)
   xdotool keyup Escape
   echo "run $run: start to the menu's fade-in $(((t1 - t0) / 1000000)) ms"

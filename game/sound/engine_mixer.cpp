@@ -37,6 +37,8 @@ u32 gTableSize;
 // Arena blocks have no alignment: the 16-bit work buffers start at the first
 // even address of their blocks.
 void *gWorkBlocks[kEngineWorkBuffers];
+// Whether the last buffer mixed held the skid: its starts and ends are traced.
+bool gSkidMixed;
 
 const i32 kSilence = 128;  // the centre of 8-bit unsigned sound
 
@@ -430,6 +432,8 @@ void DBMixer(SndVar &v, u16 i, u32 offset) {
   bool tableOk = TableOk();
   bool skid = (Travers < 0 ? -Travers : Travers) >= F1_DecrocheSound && v.derapStart &&
               v.derapEnd > v.derapStart;
+  if (skid != gSkidMixed) KX_Printf(skid ? "Skid sound on\n" : "Skid sound off\n");
+  gSkidMixed = skid;
   // Every source is added as its distance from its own silence, so that
   // silence stays 128 whatever plays and nothing thumps when a source
   // starts or stops.

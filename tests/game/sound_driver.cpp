@@ -5,6 +5,7 @@
 // Script lines: "<ms after the window is up> <step> [virtual key]" with the
 // steps down, up (a key), deactivate, activate (the window), mark (nothing,
 // only the timeline line) and close (the quit question, answered yes);
+// the timeline also gets the trace clock (GetTickCount) when the window is up;
 // '#' starts a comment. Exit status 0 when the game ran the script and ended
 // normally; the reasons otherwise on stdout.
 #include <windows.h>
@@ -81,6 +82,9 @@ void Drive(const std::vector<Step> &steps, FILE *timeline) {
   if (Title(w) != "racer") return Fail("title at start: " + Title(w));
   long long start = WallMs();
   fprintf(timeline, "%lld window 0\n", start);
+  // The clock of Wine's trace timestamps at the same moment, so that the
+  // game's traces can be placed on the recording.
+  fprintf(timeline, "%lld ticks %lu\n", start, static_cast<unsigned long>(GetTickCount()));
   for (const Step &s : steps) {
     long long due = start + s.ms;
     for (long long now = WallMs(); now < due; now = WallMs()) Sleep(DWORD(due - now > 50 ? 50 : due - now));

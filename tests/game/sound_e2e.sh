@@ -2,7 +2,8 @@
 # racer.exe heard through the test sound server: a race driven by a script of
 # keys (tests/game/sound_race.keys) is recorded and checked by the sound
 # checker (engine sound without underruns, its pitch with the gears, the
-# countdown's voices in order, the crash sample, silence while paused), and
+# countdown's voices in order, the crash sample, silence while paused, the
+# skid sample heard only while the game's trace says the mixer adds it), and
 # a race with the sound switched off in the parameter record is silent. The
 # recordings stay in <build>/sound_e2e for review.
 # The races run in a Wine prefix and on an 8-bit Xvfb of their own: a window
@@ -36,14 +37,35 @@ poke() {
     dd of="$1/DATA/CPRM128" bs=1 seek="$3" conv=notrunc 2>/dev/null
 }
 
+# The game's traces (the skid sound's starts and ends) with Wine's timestamps.
+ini="$WINEPREFIX/drive_c/windows/win.ini"
+{ sed '/^\[KORVEX\]/d; /^Debug=/d' "$ini" 2>/dev/null; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$work/win.ini"
+cp "$work/win.ini" "$ini"
+
+# Appends the skid traces of run $1 to its timeline as wall-clock steps
+# skidon and skidoff, by the trace clock the driver wrote next to the wall clock.
+skid_steps() {
+  awk -v tl="$keep/$1.timeline" '
+    BEGIN { while ((getline l < tl) > 0) { split(l, f, " "); if (f[2] == "ticks") off = f[1] - f[3] } }
+    /Skid sound o/ && off != "" {
+      split($0, t, ":")
+      printf "%.0f %s 0\n", t[1] * 1000 + off, (/Skid sound on/ ? "skidon" : "skidoff")
+    }' "$keep/$1.log" >>"$keep/$1.timeline"
+}
+
+# drive <name> <keys>: a race in root <name>, recorded.
 drive() {
   name=$1
   cp "$keys/$2" "$work/$name.keys"
-  TRAVONE_START=arcade "$listen" "$keep/$name.raw" "$run" "$driver" "$(winpath "$racer")" "$(winpath "$work/$name")" \
-    "$(winpath "$work/$name.keys")" "$(winpath "$work/$name.timeline")" >"$work/$name.out" 2>&1
+  : >"$work/$name.out"
+  TRAVONE_START=arcade WINEDEBUG=+timestamp,+debugstr "$listen" "$keep/$name.raw" "$run" "$driver" \
+    "$(winpath "$racer")" "$(winpath "$work/$name")" "$(winpath "$work/$name.keys")" \
+    "$(winpath "$work/$name.timeline")" >"$work/$name.out" 2>&1
   rc=$?
-  grep -e "FAIL" -e "box:" -e "sound_driver" "$work/$name.out" | sed "s/^/$name: /"
+  grep -a -e "FAIL" -e "box:" -e "sound_driver" "$work/$name.out" | sed "s/^/$name: /"
   cp "$work/$name.timeline" "$keep/" 2>/dev/null
+  grep -a "debugstr" "$work/$name.out" >"$keep/$name.log"
+  skid_steps "$name"
   if [ $rc -ne 0 ]; then echo "$name: the driven race failed ($rc)"; status=1; fi
 }
 

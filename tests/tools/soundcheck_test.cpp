@@ -1,6 +1,7 @@
 // The recording measures of the sound checker on generated 44.1 kHz sound:
 // pitch of a buzzing engine-like saw, the frequency of tones, energy at a
-// frequency and above a cut-off, and silent runs.
+// frequency and above a cut-off, a looping sample found at any point of it,
+// and silent runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +62,50 @@ TEST(SoundAnalysis, ToneFrequencyWithinATenthOfAPercent) {
   }
   std::vector<uint8_t> quiet(kRate, 128);
   EXPECT_EQ(0, ToneFrequency(All(quiet), kRate));
+  // The server running dry for 30 ms in the middle: the tone goes on later,
+  // at its own frequency.
+  std::vector<uint8_t> gap = Make(kRate / 2, Sine, 1000, 60);
+  gap.insert(gap.end(), kRate * 3 / 100, 128);
+  std::vector<uint8_t> rest = Make(kRate / 2, Sine, 1000, 60);
+  gap.insert(gap.end(), rest.begin() + 7, rest.end());
+  EXPECT_NEAR(1000, ToneFrequency(All(gap), kRate), 1);
+}
+
+// A loop of noise at 11000 Hz, mixed as the engine-sound mixer mixes its
+// skid (a quarter of its swing, going on from where it stopped) over an
+// engine saw, and heard at 44100 Hz.
+TEST(SoundAnalysis, LoopMatchFindsALoopPlayingFromAnyPoint) {
+  const unsigned loopRate = 11000;
+  std::vector<uint8_t> loop(5500), other(5500);
+  uint32_t a = 7, b = 1;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    a = a * 1103515245u + 12345u;
+    b = b * 1103515245u + 12345u;
+    loop[i] = uint8_t(128 + int((a >> 16) & 0x7FFF) / 683 - 24);
+    other[i] = uint8_t(128 + int((b >> 16) & 0x7FFF) / 683 - 24);
+  }
+  struct Case {
+    const std::vector<uint8_t> *mixed;
+    size_t from;  // where in the loop the window starts
+    double engine;
+    bool heard;
+  } cases[] = {{&loop, 0, 24, true},    {&loop, 4000, 24, true}, {&loop, 5200, 32, true},
+               {&loop, 300, 0, true},   {&other, 0, 24, false},  {nullptr, 0, 24, false}};
+  for (const Case &c : cases) {
+    // 100 ms at 44100 Hz: each stream sample held for 44100 / 11000 samples.
+    std::vector<uint8_t> w(kRate / 10);
+    for (size_t i = 0; i < w.size(); ++i) {
+      size_t k = size_t(double(i) * loopRate / kRate);
+      double s = c.engine * Saw(double(i) / kRate, 118);
+      if (c.mixed) s += ((*c.mixed)[(c.from + k) % c.mixed->size()] - 128) / 4.0 * 4;
+      w[i] = uint8_t(std::lround(128 + s / 2));
+    }
+    double m = LoopMatch(All(w), kRate, loop, loopRate);
+    if (c.heard)
+      EXPECT_GT(m, 0.45) << c.from << " " << c.engine;
+    else
+      EXPECT_LT(m, 0.2) << c.from << " " << c.engine;
+  }
 }
 
 TEST(SoundAnalysis, SharesAtAFrequencyAndAboveACutOff) {

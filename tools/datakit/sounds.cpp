@@ -1,7 +1,8 @@
 // The game's sound samples in SOUND\*.SND: crashes, the tyre squeal, the
 // beep, the spoken messages (stood in for by short tone patterns, one pattern
 // per message) and the engine and skid loops. 8-bit unsigned mono at 11000 Hz,
-// synthesised; the noise comes from a fixed LCG (seed 1), the same every run.
+// synthesised; the noise comes from a fixed LCG, the same every run (the skid
+// from a seed of its own, so that it never sounds like the start of a crash).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,8 @@ uint8_t ToByte(double v) {  // -1..1 to 8-bit unsigned
 }
 
 struct Noise {
-  uint32_t state = 1;
+  uint32_t state;
+  explicit Noise(uint32_t seed = 1) : state(seed) {}
   double Next() {
     state = state * 1103515245u + 12345u;
     return double((state >> 16) & 0x7FFF) / 16383.5 - 1.0;
@@ -31,8 +33,8 @@ struct Noise {
 };
 
 // Decaying noise: crashes and the skid.
-Samples Crash(double seconds, double decay, double gain) {
-  Noise n;
+Samples Crash(double seconds, double decay, double gain, uint32_t seed = 1) {
+  Noise n(seed);
   Samples s;
   size_t count = size_t(seconds * kRate);
   for (size_t i = 0; i < count; ++i)
@@ -87,7 +89,7 @@ void WriteSounds(const std::string &root) {
   Put(root, "BOUMP", Crash(0.25, 10.0, 0.5));
   Put(root, "PNEUCOUR", Squeal());
   Put(root, "BIP", Pips({1000.0}, 150.0));
-  Put(root, "DERAP2", Crash(0.5, 0.5, 0.4));
+  Put(root, "DERAP2", Crash(0.5, 0.5, 0.4, 7));
   Put(root, "MOTORLO", Engine(55.0, 20));
   Put(root, "MOTORHI", Engine(110.0, 40));
   // The spoken messages: each a pattern of pips of its own.

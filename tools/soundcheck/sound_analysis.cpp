@@ -1,6 +1,7 @@
 // Recording measures; see sound_analysis.h.
 #include "sound_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -102,20 +103,28 @@ double ToneFrequency(Span s, unsigned rate) {
   for (double v : x) peak = std::fmax(peak, std::fabs(v));
   double hyst = peak / 4;
   bool armed = false;
-  double first = -1, last = -1;
-  long crossings = 0;
+  double last = -1;
+  std::vector<double> periods;
   for (size_t i = 1; i < x.size(); ++i) {
     if (x[i] < -hyst) armed = true;
     if (armed && x[i - 1] < 0 && x[i] >= 0) {
       double t = double(i - 1) + (-x[i - 1]) / (x[i] - x[i - 1]);
-      if (first < 0) first = t;
+      if (last >= 0) periods.push_back(t - last);
       last = t;
-      ++crossings;
       armed = false;
     }
   }
-  if (crossings < 2 || last <= first) return 0;
-  return double(crossings - 1) * rate / (last - first);
+  if (periods.empty()) return 0;
+  // The periods around the median: a gap in the sound (the server running
+  // dry for a moment) makes one long period, not a slower tone.
+  std::vector<double> sorted = periods;
+  std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+  double median = sorted[sorted.size() / 2], sum = 0;
+  long count = 0;
+  for (double p : periods)
+    if (std::fabs(p - median) <= 0.05 * median) sum += p, ++count;
+  if (!count || sum <= 0) return 0;
+  return double(count) * rate / sum;
 }
 
 double ToneShare(Span s, unsigned rate, double hz) {
@@ -153,6 +162,67 @@ double HighShare(Span s, unsigned rate, double hz) {
     if (double(k) * rate / double(n) >= hz) high += p;
   }
   return all > 0 ? high / all : 0;
+}
+
+namespace {
+
+double LoopMatchAt(Span s, double from, double step, const std::vector<uint8_t> &loop) {
+  // The span at the loop's rate, by linear interpolation.
+  std::vector<double> x;
+  for (double at = from; size_t(at) + 1 < s.size; at += step) {
+    size_t i = size_t(at);
+    x.push_back(s.data[i] + (s.data[i + 1] - s.data[i]) * (at - double(i)));
+  }
+  if (x.size() < 16) return 0;
+  double mean = 0;
+  for (double v : x) mean += v;
+  mean /= double(x.size());
+  double xEnergy = 0;
+  for (double &v : x) {
+    v -= mean;
+    xEnergy += v * v;
+  }
+  if (xEnergy <= 0) return 0;
+  // The loop unrolled far enough for every starting point, around its mean.
+  size_t len = loop.size(), n = x.size();
+  double loopMean = 0;
+  for (uint8_t v : loop) loopMean += v;
+  loopMean /= double(len);
+  std::vector<double> e(len + n - 1);
+  for (size_t i = 0; i < e.size(); ++i) e[i] = loop[i % len] - loopMean;
+  size_t m = 1;
+  while (m < e.size() + n) m *= 2;
+  std::vector<std::complex<double>> a(m), b(m);
+  for (size_t i = 0; i < n; ++i) a[i] = x[i];
+  for (size_t i = 0; i < e.size(); ++i) b[i] = e[i];
+  Fft(a);
+  Fft(b);
+  // Cross-correlation: the inverse transform of conj(A) B, as the forward
+  // transform of its conjugate.
+  for (size_t i = 0; i < m; ++i) a[i] = std::conj(std::conj(a[i]) * b[i]);
+  Fft(a);
+  std::vector<double> prefix(e.size() + 1, 0);
+  for (size_t i = 0; i < e.size(); ++i) prefix[i + 1] = prefix[i] + e[i] * e[i];
+  double best = 0;
+  for (size_t lag = 0; lag < len; ++lag) {
+    double dot = a[lag].real() / double(m);
+    double eEnergy = prefix[lag + n] - prefix[lag];
+    if (eEnergy <= 0) continue;
+    best = std::fmax(best, dot / std::sqrt(xEnergy * eEnergy));
+  }
+  return best;
+}
+
+}  // namespace
+
+double LoopMatch(Span s, unsigned rate, const std::vector<uint8_t> &loop, unsigned loopRate) {
+  if (!rate || !loopRate || loop.size() < 2 || s.size < 2) return 0;
+  // Where the loop's samples lie between the span's depends on the server's
+  // resampler: a few phases are tried.
+  double best = 0, step = double(rate) / double(loopRate);
+  for (int phase = 0; phase < 4; ++phase)
+    best = std::fmax(best, LoopMatchAt(s, step * phase / 4, step, loop));
+  return best;
 }
 
 std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance) {

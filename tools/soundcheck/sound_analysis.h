@@ -1,7 +1,8 @@
 // Measures on a recording of 8-bit unsigned mono sound, as parec writes it
 // from a sink's monitor: levels around the centre 128, the period of a
 // periodic sound by autocorrelation, the frequency of a steady tone, the
-// energy at one frequency or above a cut-off, and runs of silence.
+// energy at one frequency or above a cut-off, a looping sample found in it,
+// and runs of silence.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,9 @@ double AcRms(Span s);
 double Pitch(Span s, unsigned rate, double minHz, double maxHz);
 
 // The frequency of a steady tone from its rising crossings of the mean
-// (with hysteresis), interpolated between samples. 0 without two crossings.
+// (with hysteresis), interpolated between samples: the mean of the periods
+// within 5% of their median, so that a gap in the tone does not count. 0
+// without two crossings.
 double ToneFrequency(Span s, unsigned rate);
 
 // Share (0 to 1) of the span's energy around its mean that lies at hz
@@ -37,6 +40,13 @@ double ToneShare(Span s, unsigned rate, double hz);
 // Share (0 to 1) of the energy around the mean above hz (a Hann-windowed
 // power spectrum over the largest power of two that fits).
 double HighShare(Span s, unsigned rate, double hz);
+
+// How well a sample that loops and plays on from wherever it stopped (as
+// the mixer's skid does) is heard in the span: the best normalised
+// correlation of the span, resampled to the loop's rate, with the loop at
+// any point of it. Near 0 without the loop; its share of the span's level
+// with it (about 0.7 for a loop as loud as the rest).
+double LoopMatch(Span s, unsigned rate, const std::vector<uint8_t> &loop, unsigned loopRate);
 
 struct Run {
   size_t start, length;  // in samples

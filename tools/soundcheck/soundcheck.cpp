@@ -8,7 +8,8 @@
 //       race runs with no silent gap longer than one engine buffer, its pitch
 //       rising through a gear and falling at the change, the countdown's
 //       voices in order, the crash sample, silence while the window is
-//       paused and the engine back after it
+//       paused and the engine back after it, the skid sample heard while
+//       the car slides (skidon and skidoff in the timeline) and nowhere else
 // Exit status 0 when the check holds; the reasons otherwise on stdout.
 #include <algorithm>
 #include <cmath>
@@ -120,9 +121,8 @@ struct Timeline {
 bool ReadTimeline(const char *path, long long recStart, Timeline *t) {
   std::ifstream in(path);
   if (!in) return false;
-  long long ms;
+  long long ms, key;
   std::string step;
-  int key;
   while (in >> ms >> step >> key) {
     std::string name = step == "down" || step == "up" ? step + std::to_string(key) : step;
     t->at.emplace(name, double(ms - recStart) / 1000.0);
@@ -231,6 +231,61 @@ double FindSample(const std::vector<uint8_t> &r, const std::vector<uint8_t> &sam
   return best;
 }
 
+// The skid: the game traces when the mixer starts and stops adding it
+// (skidon, skidoff in the timeline). Mixing runs a ring of buffers ahead of
+// what is heard, so the sample must be absent from the recording up to the
+// first start (all through when the car never slid), and heard during each
+// slide or the ring's play after it, nowhere else.
+const double kSkidHeard = 0.3;  // LoopMatch of the skid sample in a window
+
+void Skid(const std::vector<uint8_t> &r, const Timeline &t, const std::string &root, double engine) {
+  std::vector<uint8_t> derap;
+  unsigned derapRate = 0;
+  if (!ReadSnd(root + "/SOUND/DERAP2.SND", &derap, &derapRate)) return Fail("cannot read the skid sample");
+  std::vector<std::pair<double, double>> slides;
+  for (auto &step : t.at) {
+    if (step.first != "skidon") continue;
+    double off = -1;
+    for (auto it = t.at.equal_range("skidoff"); it.first != it.second; ++it.first)
+      if (it.first->second > step.second && (off < 0 || it.first->second < off)) off = it.first->second;
+    if (off < 0) off = double(r.size()) / kRate;
+    slides.emplace_back(step.second, off);
+  }
+  std::sort(slides.begin(), slides.end());
+  const size_t win = kRate / 10;
+  auto match = [&](double at) { return LoopMatch(Window(r, At(at, r.size()), win), kRate, derap, derapRate); };
+  // Before: from the engine's start to the first slide's trace (the whole
+  // recording when the car never slid).
+  double until = slides.empty() ? double(r.size()) / kRate : slides[0].first;
+  double worst = 0, worstAt = 0;
+  for (double at = engine; at + 0.1 <= until; at += 0.1) {
+    double m = match(at);
+    if (m > worst) worst = m, worstAt = at;
+  }
+  printf("skid: %s %.2f s; before it the skid sample matches at most %.2f (%.2f s)\n",
+         slides.empty() ? "no slide in the game's trace, recording ends at" : "first slide traced at",
+         until, worst, worstAt);
+  if (worst >= kSkidHeard) Fail("the skid sample was heard before the car slid");
+  if (slides.empty()) return;
+  // While sliding: the mixer adds the skid a ring of buffers (under a second)
+  // before it is heard, and crashes that take the stream over drown it, so
+  // the skid must be heard somewhere from each slide's start to 1.5 s after
+  // its end, and nowhere else.
+  const double kRing = 1.5;
+  int during = 0, outside = 0;
+  for (double at = engine; at + 0.1 <= double(r.size()) / kRate; at += 0.05) {
+    bool sliding = false;
+    for (auto &sl : slides) sliding = sliding || (at >= sl.first && at + 0.1 <= sl.second + kRing);
+    if (match(at) < kSkidHeard) continue;
+    if (sliding) ++during;
+    else ++outside, printf("  skid heard at %.2f s, outside the slides\n", at);
+  }
+  for (auto &sl : slides) printf("  slide traced %.2f to %.2f s\n", sl.first, sl.second);
+  printf("skid: heard in %d windows of 100 ms while the car slid, %d elsewhere\n", during, outside);
+  if (during < 4) Fail("the skid sample was not heard while the car slid");
+  if (outside) Fail("the skid sample was heard when the car did not slide");
+}
+
 int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::string &root,
          long long recStart) {
   Timeline t;
@@ -335,6 +390,7 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
     printf("crash sample: correlation %.2f at %.2f s\n", c, where);
     if (c < 0.6) Fail("the crash sample was not heard");
   }
+  Skid(r, t, root, engine);
   printf(failures ? "race: failed\n" : "race: passed\n");
   return failures ? 1 : 0;
 }

@@ -138,6 +138,11 @@ to_menu() {
   origin menu
   sleep 0.5
 }
+# shot <what>: the game's picture as its display shows it.
+shot() {
+  file="$keep/${side}_$1.png"
+  xwd -root -silent | convert xwd:- -crop 640x480+"$ox"+"$oy" +repage "$file"
+}
 # dialog <name>: the place of the last dialog of that picture.
 dialog() {
   at=$(log | grep -a "Network: dialog $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
@@ -217,6 +222,11 @@ after_race() {
   wait_count "Screen: net results" "$1" 60 || { fail "no ranking after race $1"; return 1; }
   origin "net results"
   sleep 1
+  shot "ranking$1"
+  # Nine rows of names in white over the table.
+  names=$(convert "$file" -crop 170x270+130+100 -depth 8 -format %c histogram:info:- |
+    awk '/#FFFFFF/ { print $1 + 0 }')
+  [ "${names:-0}" -gt 300 ] || fail "ranking $1: no names in the table (${names:-0} white pixels)"
   click 320 200
   wait_count "Screen: network" $(($1 + 1)) 20 || fail "not back in the lobby after race $1"
 }

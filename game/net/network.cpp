@@ -234,11 +234,13 @@ static u16 Poll(Frame &f, u16 length) {
   if (size <= 0) return MSG_NONE;
   if (!F1_NetMessageValid(f, size, length)) {
     char text[128];
-    int n = std::snprintf(text, sizeof text, "Bad message %u of %d bytes dropped", unsigned(f.code()), int(size));
+    int n = std::snprintf(text, sizeof text, "Bad message %u of %d bytes dropped", unsigned(f.code()),
+                          int(size));
     if (f.code() == MSG_CARSTATE && size >= kShort) {
       CarEntry c = GetCar(f.bytes + 6);
-      std::snprintf(text + n, sizeof text - size_t(n), ": car %u at %d,%ld speed %d revs %d bump %u", unsigned(Get16(f.bytes + 2)),
-                    int(c.x), long(c.trackPos), int(c.speed), int(c.revs), unsigned(Get16(f.bytes + 22)));
+      std::snprintf(text + n, sizeof text - size_t(n), ": car %u at %d,%ld speed %d revs %d bump %u",
+                    unsigned(Get16(f.bytes + 2)), int(c.x), long(c.trackPos), int(c.speed), int(c.revs),
+                    unsigned(Get16(f.bytes + 22)));
     }
     F1_NetError(text);
     Put16(f.bytes, MSG_NONE);
@@ -397,6 +399,7 @@ void F1_NetManager() {
   ++F1_NetFrames;
   char text[160];
   int n = std::snprintf(text, sizeof text, "Net frame %lu:", static_cast<unsigned long>(F1_NetFrames));
+  // x, track position and speed of each player's car.
   for (int p = 0; p <= F1_NbClient && p < kPlayers && n < int(sizeof text) - 40; ++p) {
     const CarEntry &c = NetListF1.cars[p];
     n += std::snprintf(text + n, sizeof text - size_t(n), " %d,%ld,%d", int(c.x), long(c.trackPos), int(c.speed));

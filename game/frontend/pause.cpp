@@ -82,9 +82,11 @@ void WaitPauseEnd(u16 slot) {
     F1_NetWaitingUnpause();
     return;
   }
-  if (network) F1_NetSendPause(u16(MyF1Number));
+  // A stopped window announced its pause already.
+  if (network && !F1_NetPauseSent) F1_NetSendPause(u16(MyF1Number));
   F1_WaitXorKey(slot);
   if (network) F1_NetSendUnpause(u16(MyF1Number));
+  F1_NetPauseSent = 0;
 }
 
 void SaveRacingLines() {
@@ -102,18 +104,22 @@ void NewRace(i16 reload) {
   F1_RaceHooks.ChangeBufMode(GraphBufMode);
 }
 
-// End-to-end tests end a championship race once the player has crossed the
-// line: TRAVONE_FINISH names the player's place; the laps are then done with
-// the opponents placed around the player in their car order. (The line is a
-// lap away then, so the finish cannot be counted as one more lap.)
+// End-to-end tests end a championship or network race once the player has
+// crossed the line: TRAVONE_FINISH names the player's place; the laps are
+// then done with the opponents placed around the player in their car order.
+// (The line is a lap away then, so the finish cannot be counted as one more
+// lap.) A network race waits for TRAVONE_FINISH_FRAME frames exchanged too.
 void TestFinish() {
-  static int place = -1;
+  static int place = -1, frames = 0;
   if (place < 0) {
     const char *v = std::getenv("TRAVONE_FINISH");
     place = v ? std::atoi(v) : 0;
+    const char *f = std::getenv("TRAVONE_FINISH_FRAME");
+    frames = f ? std::atoi(f) : 0;
   }
+  bool network = Playing_Mode == PLAY_NETWORK;
   if (place < 1 || place > BNR_FORMUL + 1 || !StartUp || RaceFinished || MyNBRTours < 0 ||
-      Playing_Mode != PLAY_CHAMPIONSHIP)
+      (Playing_Mode != PLAY_CHAMPIONSHIP && !network) || (network && F1_NetFrames < u32(frames)))
     return;
   for (int j = 0; j < BNR_FORMUL; ++j)
     tabf1[j].distance = MyDistanceFromStart + (j < place - 1 ? 1000 : -1000) * (j + 1);

@@ -291,6 +291,7 @@ i16 F1_NetDisplayClassment() {
   KX_GradiantPalette(pal, 500);
   F1_ShowWhole(KX_BMap1);
   ShowArrivee();
+  F1_TraceScreen("net results");
   while (!F1_ExitApp && !F1_Event()) F1_PollPause(kPollMs);
   KX_GradiantPalette(nullptr, 500);
   F1_ClearScreen();

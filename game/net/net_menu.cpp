@@ -15,6 +15,7 @@
 #include "kx_file.h"
 #include "kx_font.h"
 #include "kx_input.h"
+#include "kx_lib.h"
 #include "kx_palette.h"
 #include "kx_picture.h"
 #include "language.h"
@@ -175,6 +176,8 @@ void DrawInformation() {
   std::snprintf(line[1], sizeof line[1], "%s : %s [%d]", Text(16), F1_NetPlayerName, MyF1Number + 1);
   std::snprintf(line[2], sizeof line[2], "%s : %s ", Text(57), protocol);
   std::snprintf(line[3], sizeof line[3], "%s", Text(state));
+  KX_Printf("Network: state %u player %d clients %u\n", unsigned(F1_NetStatus), int(MyF1Number),
+            unsigned(F1_NbClient));
   if (SysFont)
     for (int i = 0; i < 4; ++i) KX_StringDisplay(SysFont, KX_BMap0, line[i], 90, i16(350 + 15 * i), 1);
   Keep();
@@ -199,6 +202,7 @@ bool OpenDialog(Dialog &d, const char *name) {
   if (d.saved) KX_BitMove(KX_BMap0, d.saved, d.x, d.y, i16(d.x + w - 1), i16(d.y + h - 1), 0, 0, 0);
   KX_BitMove(d.picture, KX_BMap0, 0, 0, i16(w - 1), i16(h - 1), d.x, d.y, 0);
   KX_BitMove(d.picture, KX_BMap1, 0, 0, i16(w - 1), i16(h - 1), d.x, d.y, 0);
+  KX_Printf("Network: dialog %s at %d,%d\n", name, int(d.x), int(d.y));
   return true;
 }
 
@@ -305,6 +309,7 @@ u32 DrawChooseNetWork(u16 join) {
   F1_DrawString(&kCancel, d.x, d.y, 24, nullptr);
   Show();
   if (join == 1) DrawSessionName(d.x, d.y);
+  KX_Printf("Network: %u sessions\n", unsigned(SessionCount));
   u32 row = LoopList(d.x, d.y, true);
   CloseDialog(d);
   if (row == 255) return 0;
@@ -424,7 +429,9 @@ u32 OnClick(i16 x, i16 y) {
     // Changing the protocol would cut the session: only while not connected.
     if (free) DrawChooseProtocol();
     DrawInformation();
-  } else if (Inside(kStart, x, y) && F1_LobbyCanStart()) {
+  } else if (Inside(kStart, x, y)) {
+    KX_Printf("Network: start %s\n", F1_LobbyCanStart() ? "taken" : "refused");
+    if (!F1_LobbyCanStart()) return 2;
     Press(kStart);
     return 1;
   }
@@ -511,6 +518,7 @@ u32 F1_DrawNetWorkDlg(i8 flag) {
     if (palette) KX_GradiantPalette(palette, 500);
     // The window's copy takes the colours it had when blitted: again now.
     Show();
+    KX_Printf("Screen: network\n");
     while (result == 2) {
       if (F1_ExitApp) {
         result = 0;
@@ -518,6 +526,7 @@ u32 F1_DrawNetWorkDlg(i8 flag) {
       }
       switch (F1_LobbyPoll()) {
         case LOBBY_LIST:
+          KX_Printf("Network: list of %u clients\n", unsigned(F1_NbClient));
           DrawNameList();
           if (MyF1Number != 0) DrawInformation();
           break;

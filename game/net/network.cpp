@@ -43,6 +43,10 @@ PlayerEntry NetListInfoF1[9];
 NetCarList NetListF1;
 F1NetChoc LChoc[20];
 u16 LChocCount;
+u32 F1_NetFrames;
+u8 F1_NetPauseSent;
+// Set by a frame wait that took the whole frame (not a pause, quit or end).
+static bool FrameTaken;
 
 // Text payloads.
 
@@ -229,8 +233,15 @@ static u16 Poll(Frame &f, u16 length) {
   i32 size = KXNetworkReceive(f.bytes, 1, length);
   if (size <= 0) return MSG_NONE;
   if (!F1_NetMessageValid(f, size, length)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Bad message %u of %d bytes dropped", unsigned(f.code()), int(size));
+    char text[128];
+    int n = std::snprintf(text, sizeof text, "Bad message %u of %d bytes dropped", unsigned(f.code()),
+                          int(size));
+    if (f.code() == MSG_CARSTATE && size >= kShort) {
+      CarEntry c = GetCar(f.bytes + 6);
+      std::snprintf(text + n, sizeof text - size_t(n), ": car %u at %d,%ld speed %d revs %d bump %u",
+                    unsigned(Get16(f.bytes + 2)), int(c.x), long(c.trackPos), int(c.speed), int(c.revs),
+                    unsigned(Get16(f.bytes + 22)));
+    }
     F1_NetError(text);
     Put16(f.bytes, MSG_NONE);
   }
@@ -257,13 +268,17 @@ static u16 SendNumbered(u16 code, i32 player) {
   return SendFrame(IsServer() ? KXNET_TO_OTHERS : KXNET_TO_SERVER, f, length);
 }
 
+// Revs in their 16-bit field: a gear change at speed can take them past it
+// for a frame, which would wrap to a value no car has.
+static i16 WireRevs(i32 revs) { return i16(std::max<i32>(0, std::min<i32>(revs, 32767))); }
+
 static CarEntry OwnCarEntry() {
   CarEntry c;
   c.mark = 0;
   c.x = i16(-MyX);
   c.trackPos = rltvZ;
   c.speed = i16(vt);
-  c.revs = i16(regime);
+  c.revs = WireRevs(regime);
   c.distance = MyDistanceFromStart;
   return c;
 }
@@ -336,6 +351,8 @@ void F1_InitNetListF1() {
 }
 
 void F1_NetInitForPlay() {
+  F1_NetFrames = 0;
+  F1_NetPauseSent = 0;
   for (int p = 0; p < kPlayers; ++p) {
     if (NetListInfoF1[p].status != 1) continue;
     tabf1[p].control = F1_CONTROL_NETWORK;
@@ -368,6 +385,7 @@ void F1_NetManager() {
     F1_SendSynchro();
     F1_NetFirstTime = 0;
   }
+  FrameTaken = false;
   if (IsServer()) {
     F1_WaitToReceiveFromClient();
     F1_SendAllF1();
@@ -376,6 +394,18 @@ void F1_NetManager() {
     F1_WaitToReceiveFromServer();
   }
   F1_ChocCount = 0;
+  if (!FrameTaken) return;
+  // The players' cars of this frame, the same lines on every machine.
+  ++F1_NetFrames;
+  char text[160];
+  int n = std::snprintf(text, sizeof text, "Net frame %lu:", static_cast<unsigned long>(F1_NetFrames));
+  // x, track position and speed of each player's car.
+  for (int p = 0; p <= F1_NbClient && p < kPlayers && n < int(sizeof text) - 40; ++p) {
+    const CarEntry &c = NetListF1.cars[p];
+    n += std::snprintf(text + n, sizeof text - size_t(n), " %d,%ld,%d", int(c.x), long(c.trackPos), int(c.speed));
+  }
+  std::snprintf(text + n, sizeof text - size_t(n), "\n");
+  F1_NetShell.Trace(text);
 }
 
 void F1_SendSynchro() {
@@ -486,6 +516,7 @@ void F1_WaitToReceiveFromClient() {
     taken[car] = true;
     ++count;
   }
+  FrameTaken = count >= F1_NbClient;
   for (u16 i = 0; i < LChocCount; ++i) {
     if (LChoc[i].car == 0)
       ApplyBump(LChoc[i].speed);
@@ -503,7 +534,7 @@ void F1_SendAllF1() {
     e.x = i16(car.x);
     e.trackPos = car.trackPos;
     e.speed = i16(car.speed);
-    e.revs = i16(car.revs);
+    e.revs = WireRevs(car.revs);
     e.distance = car.distance;
   }
   int n = F1_ChocCount < 0 ? 0 : F1_ChocCount;
@@ -552,6 +583,7 @@ void F1_WaitToReceiveFromServer() {
         CarListFromBytes(list);
         for (int i = 0; i < kBumpsSent && NetListF1.bumps[i].speed != kNoBump; ++i)
           if (NetListF1.bumps[i].car == MyF1Number) ApplyBump(NetListF1.bumps[i].speed);
+        FrameTaken = true;
         return;
       }
       default:
@@ -568,6 +600,15 @@ void F1_NetSendPause(u16 player) {
 
 void F1_NetSendUnpause(u16 player) {
   if (Playing_Mode == PLAY_NETWORK) SendNumbered(MSG_PAUSE, player);
+}
+
+void F1_NetAnnounceWorldPause() {
+  if (Playing_Mode != PLAY_NETWORK || RaceFinished || F1_NetworkQuit || F1_NetStatus == NET_NOTCONNECTED)
+    return;
+  // A peer's pause holds this machine already: the peer ends it.
+  if (F1_NetPauseSent || (F1_NetworkPause && F1_NetPeerPause)) return;
+  F1_NetSendPause(u16(MyF1Number));
+  F1_NetPauseSent = 1;
 }
 
 void F1_NetRecvPause(u16 player) {

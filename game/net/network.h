@@ -33,6 +33,10 @@ extern netfmt::PlayerEntry NetListInfoF1[9];
 extern NetCarList NetListF1;
 extern F1NetChoc LChoc[20];
 extern u16 LChocCount;
+// Frames exchanged in full since the race was set up.
+extern u32 F1_NetFrames;
+// This machine's pause has been announced (message 9) and not yet ended.
+extern u8 F1_NetPauseSent;
 
 // What network play needs from the shell; each entry has a working default
 // (message box: a trace; beep: nothing; Escape: the library key map; idle:
@@ -71,6 +75,10 @@ void F1_WaitToReceiveFromServer();
 void F1_WaitToReceiveFromClient();
 void F1_SendAllF1();
 void F1_NetSendPause(u16 player);
+// The world stops (focus lost, minimised, close box): during a network race
+// the pause is announced now, so the peers wait for its end instead of
+// taking this machine for a silent one.
+void F1_NetAnnounceWorldPause();
 void F1_NetSendUnpause(u16 player);
 void F1_NetRecvPause(u16 player);
 void F1_NetWaitingUnpause();

@@ -983,3 +983,95 @@ TEST_F(Net, ClientGoneDuringTheCircuitChoiceIsRemoved) {
 }
 
 }  // namespace
+
+// Revs past their 16-bit field for a frame (a gear change at speed) are sent
+// in range: wrapped, the server would drop the state and stop the race.
+TEST_F(Net, RevsPastTheFieldAreSentInRangeAndTaken) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  rltvZ = 5000;
+  vt = 2960;
+  const struct {
+    i32 regime;
+    i16 sent;
+  } cases[] = {{46250, 32767}, {-20, 0}, {9000, 9000}};
+  for (const auto &c : cases) {
+    regime = c.regime;
+    F1_SendToServerMyF1(1);
+    std::vector<Frame> got = Drain(server);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(c.sent, GetCar(got[0].bytes + 6).revs) << c.regime;
+    EXPECT_TRUE(F1_NetMessageValid(got[0], kShort, kShort)) << c.regime;
+  }
+}
+
+// Every frame taken whole is traced with the players' cars, the same line on
+// the server and on the client; a frame cut short by a pause is not.
+TEST_F(Net, WholeFramesAreTracedAlikeOnTheServer) {
+  MemNetTransport a(hub, "BETA");
+  Host({&a});
+  Drain(a);
+  F1_NetFirstTime = 0;
+  F1_NetInitForPlay();
+  MyX = 40;
+  rltvZ = 7000;
+  vt = 3000;
+  Frame s1 = CarState(1, CarEntry{0, -300, 6000, 2500, 4000, 0}, kNoBump, 255);
+  a.Send(KXNET_TO_SERVER, s1.bytes, kShort);
+  F1_NetManager();
+  EXPECT_EQ(1u, F1_NetFrames);
+  ASSERT_TRUE(Traced("Net frame 1: -40,7000,3000 -300,6000,2500\n"));
+
+}
+
+TEST_F(Net, WholeFramesAreTracedAlikeOnTheClient) {
+  // The server's broadcast of that frame.
+  Frame list(MSG_CARLIST);
+  PutCar(list.bytes + 4, CarEntry{0, -40, 7000, 3000, 0, 0});
+  PutCar(list.bytes + 4 + 16, CarEntry{0, -300, 6000, 2500, 4000, 0});
+  Put16(list.bytes + 148, kNoBump);
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  F1_NbClient = 1;
+  F1_NetFirstTime = 0;
+  F1_NetInitForPlay();
+  server.Send(KXNET_TO_OTHERS, list.bytes, kLong);
+  F1_NetManager();
+  EXPECT_EQ(1u, F1_NetFrames);
+  EXPECT_TRUE(Traced("Net frame 1: -40,7000,3000 -300,6000,2500\n"));
+
+  // A pause instead of the list: no frame.
+  Frame pause = Numbered(MSG_PAUSE, kLong, 0);
+  server.Send(KXNET_TO_OTHERS, pause.bytes, kLong);
+  F1_NetManager();
+  EXPECT_EQ(1u, F1_NetFrames);
+  F1_NetworkPause = F1_NetPeerPause = 0;
+}
+
+// A window that stops (focus lost, minimised) announces its pause once; the
+// pause screen that follows does not send it again, only its end.
+TEST_F(Net, AStoppedWindowAnnouncesItsPauseOnce) {
+  MemNetTransport a(hub, "BETA");
+  Host({&a});
+  Drain(a);
+  F1_NetInitForPlay();
+  F1_NetAnnounceWorldPause();
+  F1_NetAnnounceWorldPause();
+  std::vector<Frame> got = Drain(a);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(MSG_PAUSE, got[0].code());
+  EXPECT_EQ(0, GetNumber(got[0], kLong));
+  EXPECT_EQ(1, F1_NetPauseSent);
+
+  // Not after the race, nor while a peer's pause holds this machine.
+  F1_NetPauseSent = 0;
+  RaceFinished = 1;
+  F1_NetAnnounceWorldPause();
+  RaceFinished = 0;
+  F1_NetworkPause = F1_NetPeerPause = 1;
+  F1_NetAnnounceWorldPause();
+  F1_NetworkPause = F1_NetPeerPause = 0;
+  EXPECT_TRUE(Drain(a).empty());
+}

@@ -290,6 +290,18 @@ TEST_F(NetPause, LostFocusPauseIsAnnouncedAndEnded) {
   EXPECT_EQ(0, F1_NetworkPause);
 }
 
+// The window stopped (focus lost, minimised): the pause went out then; the
+// pause screen on its return sends only the end.
+TEST_F(NetPause, StoppedWindowPauseIsAnnouncedOnceWhenItStops) {
+  F1_NetAnnounceWorldPause();
+  EXPECT_EQ(1, PausesReceived());
+  F1_NetworkPause = 1;
+  g_script = {[] { Key('X', true); }};
+  HandleEvents();
+  EXPECT_EQ(1, PausesReceived());  // its end
+  EXPECT_EQ(0, F1_NetPauseSent);
+}
+
 TEST_F(NetPause, PeerPauseWaitsForThePeer) {
   F1_NetRecvPause(0);
   ASSERT_EQ(1, F1_NetworkPause);

@@ -120,6 +120,7 @@ static void WIN_RefreshPauseMessage() {
 void WIN_PauseWorld() {
   // A second pause finds the world inactive already and does nothing.
   if (!(WinWorld.state & WIN_STATE_OPEN) || WorldPaused()) return;
+  F1_NetAnnounceWorldPause();
   KX_PauseCD();
   WIN_CloseDBEngine();
   WIN_DisplayPauseMessage();
@@ -143,7 +144,8 @@ void WIN_ResumeWorld() {
   UpdateWindow(MainWindow);
   KX_ResumeCD();
   MessageProcess = 1;
-  if (RaceFinished || F1_ExitApp || QuitDemanded)
+  // The box telling that a network player left is no pause: the race ends.
+  if (RaceFinished || F1_ExitApp || QuitDemanded || F1_NetworkQuit)
     QuitDemanded = 0;
   else
     F1_NetworkPause = 1;

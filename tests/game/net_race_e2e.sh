@@ -1,0 +1,311 @@
+#!/bin/sh
+# Two racer.exe under Wine racing each other over TCP on 127.0.0.1, each in
+# its own prefix on its own 8-bit Xvfb, driven with clicks and keys: game A
+# hosts a session as HOST, game B finds it and joins as GUEST; A starts and
+# chooses the circuit; both race in lock step (each game traces the players'
+# cars of every frame exchanged: the lines must agree frame by frame for at
+# least 300 frames); A finishes (TRAVONE_FINISH), B's race ends with it;
+# both see the ranking and come back to the lobby, and race again. In a third
+# race B is killed: A's race ends within seconds with the box naming the
+# player who left, and A is back at its menu.
+# Logs stay in <build>/net_race_e2e for review.
+# Argument: <racer.exe>
+set -u
+racer=$1
+bin=$KX_BINARY_DIR
+tools=$KX_SOURCE_DIR/tools/testenv
+export WINEARCH=win32
+keep="$bin/net_race_e2e"
+rm -rf "$keep"
+mkdir -p "$keep"
+work=$(mktemp -d "$bin/net_race_e2e.XXXXXX")
+winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
+FRAMES=${NET_E2E_FRAMES:-300}
+status=0
+fail() {
+  echo "$side: $*"
+  status=1
+}
+
+# on <a|b>: the game that the following commands drive.
+on() {
+  side=$1
+  DISPLAY=":$(cat "$work/$1.display")"
+  WINEPREFIX="$bin/net_e2e_prefix_$1"
+  root="$work/$1"
+  eval "pid=\${pid_$1:-}"
+  eval "ox=\${ox_$1:-0} oy=\${oy_$1:-0}"
+  export DISPLAY WINEPREFIX
+}
+
+cleanup() {
+  for s in a b; do
+    eval "p=\${pid_$s:-}"
+    [ -n "$p" ] && kill -9 "$p" 2>/dev/null
+    if [ -s "$work/$s.display" ]; then
+      DISPLAY=":$(cat "$work/$s.display")" WINEPREFIX="$bin/net_e2e_prefix_$s" \
+        "$tools/wine-prefix" stop "$bin/net_e2e_prefix_$s"
+    fi
+    "$tools/xvfb" stop "$work/$s.display" >/dev/null 2>&1
+    [ -f "$work/$s/log.txt" ] && cp "$work/$s/log.txt" "$keep/$s.log"
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Each game's display, prefix (made once per build tree) and data root; the
+# library's traces on.
+for s in a b; do
+  "$tools/xvfb" start "$work/$s.display" "$KX_XTOOLS/xcmapkeep" >/dev/null || exit 1
+  on $s
+  "$tools/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null || { echo "no prefix $WINEPREFIX"; exit 1; }
+  ini="$WINEPREFIX/drive_c/windows/win.ini"
+  { sed '/^\[KORVEX\]/d; /^Debug=/d' "$ini" 2>/dev/null; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini.new"
+  mv "$ini.new" "$ini"
+  cp -r "$KX_DATA_DIR" "$root"
+done
+
+# start [env...]: the game of this side, in the background; $pid is the
+# Wine process of racer.exe itself.
+start() {
+  # Emptied now, not when the background shell gets to it.
+  : >"$root/log.txt"
+  (cd "$root" && exec env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
+  eval "pid_$side=$!"
+  pid=$!
+}
+log() { cat "$root/log.txt" 2>/dev/null; }
+count() { log | grep -ac "$1"; }
+# wait_count <text> <n> <seconds>
+wait_count() {
+  i=0
+  while [ "$i" -lt $(($3 * 10)) ]; do
+    [ "$(count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+origin() {
+  at=$(log | grep -a "Screen: $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
+  ox=${at% *}
+  oy=${at#* }
+  eval "ox_$side=$ox oy_$side=$oy"
+}
+# click <x> <y>: a press and release on the picture.
+click() {
+  xdotool mousemove $((ox + $1 + 1)) $((oy + $2))
+  xdotool mousemove $((ox + $1)) $((oy + $2))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+focus_game() {
+  w=$(xdotool search --onlyvisible --name '^racer' 2>/dev/null | head -1)
+  [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
+  sleep 0.2
+}
+# type_name <text>: typed into the name field, ended with Return.
+type_name() {
+  focus_game
+  xdotool type --delay 120 "$1"
+  sleep 0.2
+  xdotool key Return
+  sleep 0.3
+}
+# The menu, reached with Escape held through the introduction (each game
+# has its display to itself).
+to_menu() {
+  i=0
+  while [ "$(count "Screen: menu")" -lt 1 ] && [ $i -lt 600 ]; do
+    if [ $((i % 10)) -eq 5 ]; then
+      w=$(xdotool search --onlyvisible --name '^racer$' 2>/dev/null | head -1)
+      if [ -n "$w" ]; then
+        xdotool mousemove --window "$w" 320 40 mousedown 1
+        sleep 0.1
+        xdotool mouseup 1
+      fi
+      xdotool keydown Escape
+    fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  xdotool keyup Escape
+  [ "$(count "Screen: menu")" -ge 1 ] || { fail "no menu"; return 1; }
+  origin menu
+  sleep 0.5
+}
+# shot <what>: the game's picture as its display shows it.
+shot() {
+  file="$keep/${side}_$1.png"
+  xwd -root -silent | convert xwd:- -crop 640x480+"$ox"+"$oy" +repage "$file"
+}
+# dialog <name>: the place of the last dialog of that picture.
+dialog() {
+  at=$(log | grep -a "Network: dialog $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
+  dx=${at% *}
+  dy=${at#* }
+}
+# answer <key>: a key to the game's message box.
+answer() {
+  i=0
+  box=
+  while [ -z "$box" ] && [ $i -lt 150 ]; do
+    box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -z "$box" ] && { fail "no message box"; return 1; }
+  sleep 0.3
+  xdotool windowfocus "$box" 2>/dev/null
+  xdotool key "$1"
+}
+# The network screen from the menu: the Network button until it shows.
+to_network() {
+  n=$(($(count "Screen: network") + 1))
+  for _ in 1 2 3; do
+    click 470 300
+    wait_count "Screen: network" "$n" 10 && return 0
+  done
+  fail "no network screen"
+  return 1
+}
+# name <text>: the player-name dialog filled in and confirmed.
+name() {
+  wait_count "Network: dialog DPLAY2" 1 10 || { fail "no name dialog"; return 1; }
+  dialog DPLAY2
+  click $((dx + 181)) $((dy + 56))
+  type_name "$1"
+  click $((dx + 264)) $((dy + 105))
+}
+# start_race <n> <circuit cell x> <y>: the server's Start (until the clients
+# are back in the lobby) and the circuit chosen.
+start_race() {
+  i=0
+  while [ "$(count "Network: start taken")" -lt "$1" ] && [ $i -lt 30 ]; do
+    click 53 378
+    sleep 0.5
+    i=$((i + 1))
+  done
+  [ "$(count "Network: start taken")" -ge "$1" ] || { fail "Start not taken for race $1"; return 1; }
+  wait_count "Screen: circuit at" "$1" 15 || { fail "no circuit screen"; return 1; }
+  sleep 1
+  origin circuit
+  click "$2" "$3"
+}
+# frames <log>: the frame lines, numbered by race (a race's count starts at 1).
+frames() {
+  grep -a "Net frame [0-9]*:" "$1" | sed 's/.*Net frame //; s/\r$//' |
+    awk -F: '$1 == 1 { race++ } { print race ":" $0 }'
+}
+# lockstep <race>: the two games' lines of that race agree, and there are
+# enough of them.
+lockstep() {
+  frames "$work/a/log.txt" | grep "^$1:" >"$keep/a_race$1.frames"
+  frames "$work/b/log.txt" | grep "^$1:" >"$keep/b_race$1.frames"
+  na=$(wc -l <"$keep/a_race$1.frames")
+  nb=$(wc -l <"$keep/b_race$1.frames")
+  side=both
+  [ "$na" -ge $FRAMES ] || fail "race $1: $na frames traced by the host"
+  [ "$na" = "$nb" ] || fail "race $1: $na frames on the host, $nb on the guest"
+  if ! cmp -s "$keep/a_race$1.frames" "$keep/b_race$1.frames"; then
+    fail "race $1: the cars differ: $(diff "$keep/a_race$1.frames" "$keep/b_race$1.frames" | sed -n 2p)"
+  fi
+  echo "race $1: $na frames in lock step"
+}
+# after_race <n>: the end screens ended with a click, the ranking shown and
+# left; the lobby is back (network screen n + 1).
+after_race() {
+  wait_count "Screen: net results" "$1" 60 || { fail "no ranking after race $1"; return 1; }
+  origin "net results"
+  sleep 1
+  shot "ranking$1"
+  # Nine rows of names in white over the table.
+  names=$(convert "$file" -crop 170x270+130+100 -depth 8 -format %c histogram:info:- |
+    awk '/#FFFFFF/ { print $1 + 0 }')
+  [ "${names:-0}" -gt 300 ] || fail "ranking $1: no names in the table (${names:-0} white pixels)"
+  click 320 200
+  wait_count "Screen: network" $(($1 + 1)) 20 || fail "not back in the lobby after race $1"
+}
+
+on a
+start TRAVONE_FINISH=1 TRAVONE_FINISH_FRAME=$((FRAMES + 20))
+on b
+start
+on a
+to_menu
+on b
+to_menu
+
+# Host and join by name.
+on a
+to_network
+click 100 58
+name HOST
+wait_count "Network: state 8" 1 10 || fail "no session hosted"
+on b
+to_network
+click 258 60
+name GUEST
+wait_count "Network: dialog DPLAY1" 1 10 || fail "no session dialog"
+wait_count "Network: 1 sessions" 1 10 || fail "the session was not found"
+dialog DPLAY1
+click $((dx + 265)) $((dy + 206))
+wait_count "Network: state 1 player 1 clients 1" 1 10 || fail "not joined as player 2"
+on a
+wait_count "Network: list of 1 clients" 1 10 || fail "the guest is not in the list"
+log | grep -aq "Receive Info from a client GUEST" || fail "no GUEST"
+[ "$status" -eq 0 ] || exit 1
+
+# Two races, each back to the lobby.
+for race in 1 2; do
+  on a
+  start_race $race $((74 + 121 * (race - 1))) 96
+  for s in a b; do
+    on $s
+    wait_count "Net frame $FRAMES:" $race 90 || fail "race $race: no frame $FRAMES"
+  done
+  for s in a b; do
+    on $s
+    after_race $race
+  done
+  lockstep $race
+  [ "$status" -eq 0 ] || exit 1
+done
+
+# Third race: the guest is killed; the host's race ends within seconds.
+on a
+start_race 3 74 96
+on b
+wait_count "Net frame 40:" 3 60 || fail "race 3 not under way"
+kill -9 "$pid"
+killed=$(date +%s)
+pid_b=
+on a
+answer Return
+took=$(($(date +%s) - killed))
+echo "the host told of the guest's departure after $took s"
+[ "$took" -le 15 ] || fail "the host took $took s to see the guest gone"
+wait_count "Screen: menu" 2 20 || fail "the host is not back at its menu"
+origin menu
+sleep 1
+click 560 413
+answer Return
+i=0
+while kill -0 "$pid" 2>/dev/null && [ $i -lt 200 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "did not end"
+else
+  wait "$pid"
+  rc=$?
+  [ $rc -eq 0 ] || fail "exit code $rc"
+fi
+pid_a=
+[ "$status" -eq 0 ] && echo "two games raced twice in lock step; a killed guest ended the host's race"
+exit $status

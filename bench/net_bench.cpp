@@ -27,13 +27,20 @@ namespace {
 
 const int kClients = 3;
 const double kBudgetMs = 2.0;
+const int kPollSpacingUs = 50;
 
 // The next message, waiting at most five seconds; false when none came.
 bool Wait(KXNetTransport &t, Frame &f, u16 length) {
   auto limit = Clock::now() + std::chrono::seconds(5);
   while (Clock::now() < limit) {
     if (t.Receive(f.bytes, length) > 0) return true;
-    std::this_thread::yield();
+    // Polls spaced by a short spin on the clock: the four peers share one
+    // process and so one Wine server, which four threads polling without a
+    // pause keep so busy that the sockets' own traffic waits (a mean of 10
+    // to 20 ms a frame instead of about 1.4).
+    auto until = Clock::now() + std::chrono::microseconds(kPollSpacingUs);
+    while (Clock::now() < until) {
+    }
   }
   return false;
 }

@@ -12,8 +12,8 @@
 set -u
 racer=$1
 part=$2
-keep="$KX_BINARY_DIR/frontend_e2e_$part"
 . "$(dirname "$0")/racer_e2e_lib.sh"
+one_game "$KX_BINARY_DIR/frontend_e2e_$part"
 
 # Writes big-endian word $2 at byte offset $3 of the parameter record of root $1.
 poke() {
@@ -44,36 +44,6 @@ click() {
 shot() {
   file="$keep/${name}_$1.png"
   xwd -root -silent | convert xwd:- -crop 640x438+"$ox"+"$oy" +repage "$file"
-}
-# The game's window gets the keyboard (other programs' windows share the
-# test display).
-focus_game() {
-  w=$(xdotool search --onlyvisible --name '^racer' 2>/dev/null | head -1)
-  [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
-  sleep 0.3
-}
-# The menu, reached with Escape held through the introduction.
-to_menu() {
-  i=0
-  while [ "$(count "Screen: menu")" -lt 1 ] && [ $i -lt 300 ]; do
-    # The game's window is made active (a click on the title's place, which
-    # is no button) so that it has the keyboard.
-    if [ $((i % 10)) -eq 5 ]; then
-      w=$(xdotool search --onlyvisible --name '^racer$' 2>/dev/null | head -1)
-      if [ -n "$w" ]; then
-        xdotool mousemove --window "$w" 320 40 mousedown 1
-        sleep 0.1
-        xdotool mouseup 1
-      fi
-      xdotool keydown Escape
-    fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  [ "$(count "Screen: menu")" -ge 1 ] || fail "no menu"
-  xdotool keyup Escape
-  origin menu
-  sleep 0.3
 }
 quit() {
   click 560 413

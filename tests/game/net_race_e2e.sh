@@ -12,16 +12,13 @@
 # Argument: <racer.exe>
 set -u
 racer=$1
-bin=$KX_BINARY_DIR
+. "$(dirname "$0")/racer_e2e_lib.sh"
 tools=$KX_SOURCE_DIR/tools/testenv
-export WINEARCH=win32
 keep="$bin/net_race_e2e"
 rm -rf "$keep"
 mkdir -p "$keep"
 work=$(mktemp -d "$bin/net_race_e2e.XXXXXX")
-winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
 FRAMES=${NET_E2E_FRAMES:-300}
-status=0
 fail() {
   echo "$side: $*"
   status=1
@@ -60,9 +57,7 @@ for s in a b; do
   "$tools/xvfb" start "$work/$s.display" "$KX_XTOOLS/xcmapkeep" >/dev/null || exit 1
   on $s
   "$tools/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null || { echo "no prefix $WINEPREFIX"; exit 1; }
-  ini="$WINEPREFIX/drive_c/windows/win.ini"
-  { sed '/^\[KORVEX\]/d; /^Debug=/d' "$ini" 2>/dev/null; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini.new"
-  mv "$ini.new" "$ini"
+  traces_on "$WINEPREFIX"
   cp -r "$KX_DATA_DIR" "$root"
 done
 
@@ -75,22 +70,9 @@ start() {
   eval "pid_$side=$!"
   pid=$!
 }
-log() { cat "$root/log.txt" 2>/dev/null; }
-count() { log | grep -ac "$1"; }
-# wait_count <text> <n> <seconds>
-wait_count() {
-  i=0
-  while [ "$i" -lt $(($3 * 10)) ]; do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-origin() {
-  at=$(log | grep -a "Screen: $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
-  ox=${at% *}
-  oy=${at#* }
+# origin <screen>: as the library's, kept for this side.
+side_origin() {
+  origin "$1"
   eval "ox_$side=$ox oy_$side=$oy"
 }
 # click <x> <y>: a press and release on the picture.
@@ -103,11 +85,6 @@ click() {
   xdotool mouseup 1
   sleep 0.3
 }
-focus_game() {
-  w=$(xdotool search --onlyvisible --name '^racer' 2>/dev/null | head -1)
-  [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
-  sleep 0.2
-}
 # type_name <text>: typed into the name field, ended with Return.
 type_name() {
   focus_game
@@ -116,28 +93,6 @@ type_name() {
   xdotool key Return
   sleep 0.3
 }
-# The menu, reached with Escape held through the introduction (each game
-# has its display to itself).
-to_menu() {
-  i=0
-  while [ "$(count "Screen: menu")" -lt 1 ] && [ $i -lt 600 ]; do
-    if [ $((i % 10)) -eq 5 ]; then
-      w=$(xdotool search --onlyvisible --name '^racer$' 2>/dev/null | head -1)
-      if [ -n "$w" ]; then
-        xdotool mousemove --window "$w" 320 40 mousedown 1
-        sleep 0.1
-        xdotool mouseup 1
-      fi
-      xdotool keydown Escape
-    fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  xdotool keyup Escape
-  [ "$(count "Screen: menu")" -ge 1 ] || { fail "no menu"; return 1; }
-  origin menu
-  sleep 0.5
-}
 # shot <what>: the game's picture as its display shows it.
 shot() {
   file="$keep/${side}_$1.png"
@@ -145,23 +100,9 @@ shot() {
 }
 # dialog <name>: the place of the last dialog of that picture.
 dialog() {
-  at=$(log | grep -a "Network: dialog $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
-  dx=${at% *}
-  dy=${at#* }
-}
-# answer <key>: a key to the game's message box.
-answer() {
-  i=0
-  box=
-  while [ -z "$box" ] && [ $i -lt 150 ]; do
-    box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
-    sleep 0.1
-    i=$((i + 1))
-  done
-  [ -z "$box" ] && { fail "no message box"; return 1; }
-  sleep 0.3
-  xdotool windowfocus "$box" 2>/dev/null
-  xdotool key "$1"
+  place "Network: dialog $1"
+  dx=$px
+  dy=$py
 }
 # The network screen from the menu: the Network button until it shows.
 to_network() {
@@ -193,7 +134,7 @@ start_race() {
   [ "$(count "Network: start taken")" -ge "$1" ] || { fail "Start not taken for race $1"; return 1; }
   wait_count "Screen: circuit at" "$1" 15 || { fail "no circuit screen"; return 1; }
   sleep 1
-  origin circuit
+  side_origin circuit
   click "$2" "$3"
 }
 # frames <log>: the frame lines, numbered by race (a race's count starts at 1).
@@ -220,7 +161,7 @@ lockstep() {
 # left; the lobby is back (network screen n + 1).
 after_race() {
   wait_count "Screen: net results" "$1" 60 || { fail "no ranking after race $1"; return 1; }
-  origin "net results"
+  side_origin "net results"
   sleep 1
   shot "ranking$1"
   # Nine rows of names in white over the table.
@@ -236,9 +177,9 @@ start TRAVONE_FINISH=1 TRAVONE_FINISH_FRAME=$((FRAMES + 20))
 on b
 start
 on a
-to_menu
+to_menu && side_origin menu
 on b
-to_menu
+to_menu && side_origin menu
 
 # Host and join by name.
 on a
@@ -285,12 +226,12 @@ kill -9 "$pid"
 killed=$(date +%s)
 pid_b=
 on a
-answer Return
+answer Return 15
 took=$(($(date +%s) - killed))
 echo "the host told of the guest's departure after $took s"
 [ "$took" -le 15 ] || fail "the host took $took s to see the guest gone"
 wait_count "Screen: menu" 2 20 || fail "the host is not back at its menu"
-origin menu
+side_origin menu
 sleep 1
 click 560 413
 answer Return

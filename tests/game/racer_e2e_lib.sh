@@ -1,32 +1,45 @@
-# Shared by the end-to-end scripts that drive racer.exe under Wine on the
+# Shared by the end-to-end scripts that drive racer.exe under Wine on an
 # 8-bit display with real X input (xdotool) and check captures of the X
-# screen. Source it with racer (the .exe) and keep (where captures and traces
-# stay) set; it turns the library traces on in win.ini for the run and puts
-# the file back on exit.
+# screen. Source it with racer (the .exe) set. A script of one game then
+# calls one_game <keep dir>: the build tree's test display and prefix, the
+# library traces on for the run, win.ini put back on exit; captures and
+# traces stay in the keep dir. A script of several games sets those itself.
 bin=$KX_BINARY_DIR
-DISPLAY=":$(cat "$KX_DISPLAY_FILE")"
-export DISPLAY WINEARCH=win32 WINEPREFIX
+export WINEARCH=win32
 winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
-work=$(mktemp -d "$bin/racer_e2e.XXXXXX")
-rm -rf "$keep"
-mkdir -p "$keep"
-ini="$WINEPREFIX/drive_c/windows/win.ini"
-cp "$ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"
-# Library traces (the screens' names and places) to the debugger output.
-# A [KORVEX] section left empty by an earlier run would hide a second one.
-{ sed '/^\[KORVEX\]/d; /^Debug=/d' "$work/win.ini.saved"; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$ini"
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  cp "$work/win.ini.saved" "$ini"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 status=0
 fail() {
   echo "$name: $*"
   status=1
+}
+
+# traces_on <prefix>: the library's traces (the screens' names and places)
+# to the debugger output. A [KORVEX] section left empty by an earlier run
+# would hide a second one.
+traces_on() {
+  set -- "$1/drive_c/windows/win.ini"
+  { sed '/^\[KORVEX\]/d; /^Debug=/d' "$1" 2>/dev/null; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$1.new"
+  mv "$1.new" "$1"
+}
+
+one_game() {
+  keep=$1
+  DISPLAY=":$(cat "$KX_DISPLAY_FILE")"
+  export DISPLAY WINEPREFIX
+  work=$(mktemp -d "$bin/racer_e2e.XXXXXX")
+  rm -rf "$keep"
+  mkdir -p "$keep"
+  ini="$WINEPREFIX/drive_c/windows/win.ini"
+  cp "$ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"
+  traces_on "$WINEPREFIX"
+  pid=
+  trap 'one_game_cleanup' EXIT
+  trap 'exit 1' INT TERM
+}
+one_game_cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  cp "$work/win.ini.saved" "$ini"
+  rm -rf "$work"
 }
 
 # start <name> <root> [env...]: racer.exe in its data root, in the background.
@@ -37,7 +50,7 @@ start() {
   # The traces of an earlier run in this root go now, not when the background
   # shell gets round to it: a stale "Screen: menu" would be taken for this run's.
   : >"$root/log.txt"
-  (cd "$root" && env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
+  (cd "$root" && exec env WINEDEBUG=+debugstr "$@" wine "$(winpath "$racer")" >"$root/out.txt" 2>"$root/log.txt" </dev/null) &
   pid=$!
 }
 # The big-endian word at offset $1 of the record of root $2.
@@ -55,11 +68,17 @@ wait_count() {
   done
   return 1
 }
+# place <trace>: px, py of the last "<trace> at x,y" line.
+place() {
+  at=$(log | grep -a "$1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
+  px=${at% *}
+  py=${at#* }
+}
 # Picture (0, 0) of the last screen named $1, on the display.
 origin() {
-  at=$(log | grep -a "Screen: $1 at" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\).*/\1 \2/')
-  ox=${at% *}
-  oy=${at#* }
+  place "Screen: $1"
+  ox=$px
+  oy=$py
 }
 # rgb <x> <y>: the colour captured in $file, "r g b" in 8 bits.
 rgb() { convert "$file" -crop 1x1+"$1"+"$2" -depth 8 txt:- | tail -1 | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/'; }
@@ -79,16 +98,24 @@ whites() {
   convert "$file" -crop "$3x$4+$1+$2" -fill black +opaque white -fill white -opaque white \
     -format "%[fx:round(mean*w*h)]" info:
 }
-# Answers the quit box with a key: Return OK, Escape Cancel.
+# The game's window gets the keyboard (other programs' windows may share
+# the display).
+focus_game() {
+  w=$(xdotool search --onlyvisible --name '^racer' 2>/dev/null | head -1)
+  [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
+  sleep 0.3
+}
+# answer <key> [seconds]: a key to the game's message box (the quit box:
+# Return OK, Escape Cancel), which shows within the seconds (default 5).
 answer() {
   i=0
   box=
-  while [ -z "$box" ] && [ $i -lt 50 ]; do
+  while [ -z "$box" ] && [ $i -lt $((${2:-5} * 10)) ]; do
     box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
     sleep 0.1
     i=$((i + 1))
   done
-  [ -z "$box" ] && { fail "no quit box"; return 1; }
+  [ -z "$box" ] && { fail "no message box"; return 1; }
   sleep 0.3
   xdotool windowfocus "$box" 2>/dev/null
   xdotool key "$1"
@@ -111,4 +138,27 @@ ends() {
   [ $rc -eq 0 ] || fail "exit code $rc"
   log | grep -q "Return App" || fail "no end trace"
   log | grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" && fail "counters left"
+}
+# The menu, reached with Escape held through the introduction.
+to_menu() {
+  i=0
+  while [ "$(count "Screen: menu")" -lt 1 ] && [ $i -lt 600 ]; do
+    # The game's window is made active (a click on the title's place, which
+    # is no button) so that it has the keyboard.
+    if [ $((i % 10)) -eq 5 ]; then
+      w=$(xdotool search --onlyvisible --name '^racer$' 2>/dev/null | head -1)
+      if [ -n "$w" ]; then
+        xdotool mousemove --window "$w" 320 40 mousedown 1
+        sleep 0.1
+        xdotool mouseup 1
+      fi
+      xdotool keydown Escape
+    fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  xdotool keyup Escape
+  [ "$(count "Screen: menu")" -ge 1 ] || { fail "no menu"; return 1; }
+  origin menu
+  sleep 0.3
 }

@@ -10,8 +10,8 @@
 # Arguments: <racer.exe>, a path in the Windows build tree.
 set -u
 racer=$1
-keep="$KX_BINARY_DIR/select_e2e"
 . "$(dirname "$0")/racer_e2e_lib.sh"
+one_game "$KX_BINARY_DIR/select_e2e"
 
 click() {
   xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1
@@ -31,7 +31,7 @@ expect() {
 }
 # The menu after the whole introduction: no key is held meanwhile, since
 # other tests' windows on the display could take it.
-to_menu() {
+intro_to_menu() {
   wait_count "Screen: menu" 1 150 || fail "no menu"
   origin menu
   sleep 1
@@ -66,7 +66,7 @@ GREEN=155 RED=149 PANEL=147 ASPHALT=152 GRASS=151 NAME=13 NAVY=146
 r="$work/arcade"
 cp -r "$KX_DATA_DIR" "$r"
 start arcade "$r" TRAVONE_DUMP_FRAME=60
-to_menu
+intro_to_menu
 from_menu 470 120 car || fail "no car screen"
 origin car
 shot car
@@ -112,7 +112,7 @@ quit
 r="$work/champ"
 cp -r "$KX_DATA_DIR" "$r"
 start champ "$r"
-to_menu
+intro_to_menu
 from_menu 160 120 championship || fail "no championship screen"
 origin championship
 shot entry
@@ -140,7 +140,7 @@ quit
 r="$work/store"
 cp -r "$KX_DATA_DIR" "$r"
 start store "$r" TRAVONE_FINISH=3
-to_menu
+intro_to_menu
 from_menu 160 120 championship || fail "no championship screen"
 origin championship
 click 440 240   # car 4 (index 3)
@@ -170,7 +170,7 @@ sleep 0.5
 quit
 [ "$(peek 886 "$r")" = 0 ] || fail "race 1 stored without Store"
 start store_again "$r"
-to_menu
+intro_to_menu
 from_menu 160 120 championship || fail "no championship screen"
 origin championship
 click 77 400    # load

@@ -167,7 +167,7 @@ near 515 420 $FACE || fail "menu colours after the demonstration: $(rgb 515 420)
 quit
 
 # 5. The ways of playing leave the menu for their choices; a race set up from
-# the menu runs (its frames are rendered) and ends through the quit question.
+# the menu runs (its frames are rendered) and comes back to the menu.
 # The race runs come through TRAVONE_START: the selection screens between
 # the menu and a race are another screen's to test.
 r="$work/arcade"
@@ -183,12 +183,30 @@ ends_by_close() {
   ends
 }
 ends_by_close
+# Q leaves an arcade race for the menu, a practice race for the circuit
+# choice, whose Back leads to the menu; Quit there ends the game.
 for way in arcade practice; do
   r="$work/race_$way"
   cp -r "$KX_DATA_DIR" "$r"
   start "race_$way" "$r" TRAVONE_START=$way TRAVONE_DUMP_FRAME=60
   wait_count "Dump: frame 60 written" 1 60 || fail "no race frames"
-  ends_by_close
+  focus_game
+  xdotool keydown q
+  sleep 0.4
+  xdotool keyup q
+  if [ $way = practice ]; then
+    wait_count "Screen: circuit at" 1 20 || fail "Q did not lead to the circuit choice"
+    origin circuit
+    click 560 423
+  fi
+  if wait_count "Screen: menu" 2 20; then
+    origin menu
+    sleep 1
+    quit
+  else
+    fail "not back at the menu after the race"
+    ends_by_close
+  fi
 done
 fi
 exit $status

@@ -3,17 +3,20 @@
 # keys (tests/game/sound_race.keys) is recorded and checked by the sound
 # checker (engine sound without underruns, its pitch with the gears, the
 # countdown's voices in order, the crash sample, silence while paused, the
-# skid sample heard only while the game's trace says the mixer adds it), and
-# a race with the sound switched off in the parameter record is silent. The
-# recordings stay in <build>/sound_e2e for review.
+# skid sample heard only while the game's trace says the mixer adds it), a
+# race on a straight course without barriers driven into a slide has the skid
+# heard while the car slides (tests/game/sound_slide.keys), and a race with
+# the sound switched off in the parameter record is silent. The recordings
+# stay in <build>/sound_e2e for review.
 # The races run in a Wine prefix and on an 8-bit Xvfb of their own: a window
 # of another test taking the focus would pause the game and its sound.
-# Arguments: <racer.exe> <sound_driver.exe> <soundcheck> <keys folder>
+# Arguments: <racer.exe> <sound_driver.exe> <soundcheck> <keys folder> <datakit>
 set -u
 racer=$1
 driver=$2
 check=$3
 keys=$4
+datakit=$5
 bin=$KX_BINARY_DIR
 run="$KX_SOURCE_DIR/tools/testenv/wine-run"
 listen="$KX_SOURCE_DIR/tools/testenv/listen"
@@ -73,6 +76,14 @@ cp -r "$KX_DATA_DIR" "$work/race"
 drive race sound_race.keys
 "$check" table "$keep/race.raw" >"$keep/race.table"
 if ! "$check" race "$keep/race.raw" "$keep/race.timeline" "$work/race"; then status=1; fi
+
+# The slide: circuit 0 replaced by a straight with nothing beside the road,
+# so that the car turned hard at full speed slides off it without a crash.
+cp -r "$KX_DATA_DIR" "$work/slide"
+"$datakit" "$work/slide" --straight ROAD128 || status=1
+drive slide sound_slide.keys
+"$check" table "$keep/slide.raw" >"$keep/slide.table"
+if ! "$check" slide "$keep/slide.raw" "$keep/slide.timeline" "$work/slide"; then status=1; fi
 
 # The options' sound switch off: the switch word (880) and the sound mode (870).
 cp -r "$KX_DATA_DIR" "$work/quiet"

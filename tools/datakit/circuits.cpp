@@ -437,3 +437,16 @@ void WriteCourses(const std::string &root) {
 datakit::Writer w("circuits", WriteCourses);
 
 }  // namespace
+
+namespace datakit {
+
+void WriteStraightCourse(const std::string &root, const std::string &name) {
+  Course c;
+  c.scenery = 1;
+  c.steps.resize(321);
+  for (size_t k = 1; k < c.steps.size(); ++k) c.steps[k].marking = 3;
+  c.steps[1].marking = c.steps[2].marking = kFinishMarking;
+  WriteFile(root, "DATA/" + name, RoadFile(c));
+}
+
+}  // namespace datakit

@@ -1,4 +1,6 @@
 // datakit <root>: writes the whole default data tree under root.
+// datakit <root> --straight <ROADnnn>: writes only that course, as one
+// straight with nothing beside the road (for tests).
 #include "datakit.h"
 
 #include <sys/stat.h>
@@ -66,8 +68,17 @@ void PutLE32(std::vector<uint8_t> &out, uint32_t v) {
 }  // namespace datakit
 
 int main(int argc, char **argv) {
+  if (argc == 4 && strcmp(argv[2], "--straight") == 0) {
+    try {
+      datakit::WriteStraightCourse(argv[1], argv[3]);
+    } catch (const std::exception &e) {
+      fprintf(stderr, "datakit: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    fprintf(stderr, "usage: datakit <root>\n");
+    fprintf(stderr, "usage: datakit <root> [--straight <ROADnnn>]\n");
     return 2;
   }
   auto writers = datakit::Writers();

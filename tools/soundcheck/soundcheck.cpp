@@ -10,6 +10,9 @@
 //       voices in order, the crash sample, silence while the window is
 //       paused and the engine back after it, the skid sample heard while
 //       the car slides (skidon and skidoff in the timeline) and nowhere else
+//   soundcheck slide <rec> <timeline> <data root>
+//       a race driven into a slide: the game traced one after the wheel
+//       was turned, and the skid sample was heard during it and nowhere else
 // Exit status 0 when the check holds; the reasons otherwise on stdout.
 #include <algorithm>
 #include <cmath>
@@ -238,7 +241,8 @@ double FindSample(const std::vector<uint8_t> &r, const std::vector<uint8_t> &sam
 // slide or the ring's play after it, nowhere else.
 const double kSkidHeard = 0.3;  // LoopMatch of the skid sample in a window
 
-void Skid(const std::vector<uint8_t> &r, const Timeline &t, const std::string &root, double engine) {
+void Skid(const std::vector<uint8_t> &r, const Timeline &t, const std::string &root, double engine,
+          bool slideDriven) {
   std::vector<uint8_t> derap;
   unsigned derapRate = 0;
   if (!ReadSnd(root + "/SOUND/DERAP2.SND", &derap, &derapRate)) return Fail("cannot read the skid sample");
@@ -266,7 +270,10 @@ void Skid(const std::vector<uint8_t> &r, const Timeline &t, const std::string &r
          slides.empty() ? "no slide in the game's trace, recording ends at" : "first slide traced at",
          until, worst, worstAt);
   if (worst >= kSkidHeard) Fail("the skid sample was heard before the car slid");
-  if (slides.empty()) return;
+  if (slides.empty()) {
+    if (slideDriven) Fail("the car did not slide");
+    return;
+  }
   // While sliding: the mixer adds the skid a ring of buffers (under a second)
   // before it is heard, and crashes that take the stream over drown it, so
   // the skid must be heard somewhere from each slide's start to 1.5 s after
@@ -286,13 +293,39 @@ void Skid(const std::vector<uint8_t> &r, const Timeline &t, const std::string &r
   if (outside) Fail("the skid sample was heard when the car did not slide");
 }
 
-int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::string &root,
-         long long recStart) {
-  Timeline t;
-  if (!ReadTimeline(timelinePath, recStart, &t)) {
-    printf("cannot read the timeline %s\n", timelinePath);
+// The engine's first sound after the window is up; the race starts when the
+// game has loaded it, a while after the window.
+double EngineStart(const std::vector<uint8_t> &r, double up, double accel) {
+  double engine = -1;
+  for (size_t at = At(up, r.size()); at + kRate / 10 <= r.size(); at += kRate / 100)
+    if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
+      engine = double(at) / kRate;
+      break;
+    }
+  if (engine < 0 || engine > accel + 10) Fail("no engine sound by 10 s after the accelerator");
+  return engine;
+}
+
+// A race driven into a slide (the wheel turned hard at full speed, key 39):
+// the skid sample heard while the game traces the slide, and nowhere else.
+int Slide(const std::vector<uint8_t> &r, const Timeline &t, const std::string &root) {
+  double up = t.First("window"), accel = t.First("down32"), turn = t.First("down39");
+  double straighten = t.First("up39");
+  if (up < 0 || accel < up || turn < accel || straighten < turn) {
+    printf("the timeline lacks a step of the slide script\n");
     return 2;
   }
+  printf("recording %.1f s; window up at %.2f s, accelerator at %.2f s, wheel turned %.2f to %.2f s\n",
+         double(r.size()) / kRate, up, accel, turn, straighten);
+  Skid(r, t, root, EngineStart(r, up, accel), true);
+  double first = t.First("skidon");
+  if (first >= 0 && (first < turn || first > straighten + 0.5))
+    Fail("the slide was not the turned wheel's");
+  printf(failures ? "slide: failed\n" : "slide: passed\n");
+  return failures ? 1 : 0;
+}
+
+int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &root) {
   double up = t.First("window"), accel = t.First("down32"), lift = t.First("up32");
   double pause = t.First("deactivate"), resume = t.First("activate"), close = t.First("close");
   double again = -1;
@@ -307,14 +340,7 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
          double(r.size()) / kRate, up, accel, lift, pause, resume);
 
   // The engine: from its first sound to the pause, and after the pause.
-  double engine = -1;
-  for (size_t at = At(up, r.size()); at + kRate / 10 <= r.size(); at += kRate / 100)
-    if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
-      engine = double(at) / kRate;
-      break;
-    }
-  // The race starts when the game has loaded it, a while after the window.
-  if (engine < 0 || engine > accel + 10) Fail("no engine sound by 10 s after the accelerator");
+  double engine = EngineStart(r, up, accel);
   int dry = Underruns(r, engine + 0.2, pause - 0.1, "race");
   double back = -1;
   for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
@@ -390,14 +416,14 @@ int Race(const std::vector<uint8_t> &r, const char *timelinePath, const std::str
     printf("crash sample: correlation %.2f at %.2f s\n", c, where);
     if (c < 0.6) Fail("the crash sample was not heard");
   }
-  Skid(r, t, root, engine);
+  Skid(r, t, root, engine, false);
   printf(failures ? "race: failed\n" : "race: passed\n");
   return failures ? 1 : 0;
 }
 
 void Usage() {
   printf("usage: soundcheck table <rec> [rate] | tone <rec> <hz> [rate] | silent <rec> |\n"
-         "       race <rec> <timeline> <data root>   (<rec>.start holds the first sample's time)\n");
+         "       race|slide <rec> <timeline> <data root>   (<rec>.start holds the first sample's time)\n");
 }
 
 }  // namespace
@@ -414,14 +440,19 @@ int main(int argc, char **argv) {
   if (what == "tone" && argc > 3)
     return Tone(rec, atof(argv[3]), argc > 4 ? unsigned(atoi(argv[4])) : kDefaultRate);
   if (what == "silent") return Silent(rec);
-  if (what == "race" && argc > 4) {
+  if ((what == "race" || what == "slide") && argc > 4) {
     std::ifstream start(std::string(argv[2]) + ".start");
     long long ms = 0;
     if (!(start >> ms)) {
       printf("no %s.start\n", argv[2]);
       return 2;
     }
-    return Race(rec, argv[3], argv[4], ms);
+    Timeline t;
+    if (!ReadTimeline(argv[3], ms, &t)) {
+      printf("cannot read the timeline %s\n", argv[3]);
+      return 2;
+    }
+    return what == "race" ? Race(rec, t, argv[4]) : Slide(rec, t, argv[4]);
   }
   Usage();
   return 2;

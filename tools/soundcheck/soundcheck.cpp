@@ -5,14 +5,14 @@
 //   soundcheck silent <rec>                  nothing but silence
 //   soundcheck race <rec> <timeline> <data root>
 //       a race driven by tests/game/sound_driver: engine sound whenever the
-//       race runs with no silent gap longer than one engine buffer, its pitch
-//       rising through a gear and falling at the change, the countdown's
-//       voices in order, the crash sample, silence while the window is
-//       paused and the engine back after it, the skid sample heard while
-//       the car slides (skidon and skidoff in the timeline) and nowhere else
+//       race runs with no silent gap longer than one engine buffer, the
+//       countdown's voices in order, the crash sample, silence while the
+//       window is paused and the engine back after it, the skid sample heard
+//       only while the car slides (skidon and skidoff in the timeline)
 //   soundcheck slide <rec> <timeline> <data root>
-//       a race driven into a slide: the game traced one after the wheel
-//       was turned, and the skid sample was heard during it and nowhere else
+//       a race on a straight driven into a slide: the engine's pitch rising
+//       through a gear and falling at the change, a slide traced after the
+//       wheel was turned, the skid sample heard during it and nowhere else
 // Exit status 0 when the check holds; the reasons otherwise on stdout.
 #include <algorithm>
 #include <cmath>
@@ -306,8 +306,30 @@ double EngineStart(const std::vector<uint8_t> &r, double up, double accel) {
   return engine;
 }
 
-// A race driven into a slide (the wheel turned hard at full speed, key 39):
-// the skid sample heard while the game traces the slide, and nowhere else.
+// Pitch: rising through a gear and falling at the change, with the
+// accelerator held from `from` to `to`.
+void GearChange(const std::vector<uint8_t> &r, double from, double to) {
+  std::vector<double> pitch;
+  for (size_t at = At(from, r.size()); at + kRate / 10 <= At(to, r.size()); at += kRate / 10) {
+    // Only the engine alone: voices and crashes are louder.
+    Span w{r.data() + at, kRate / 10};
+    pitch.push_back(AcRms(w) < 15 ? Pitch(w, kRate, 40, 1500) : 0);
+  }
+  int changes = 0;
+  for (size_t j = 5; j + 1 < pitch.size(); ++j) {
+    bool steady = true;
+    for (size_t k = j - 5; k <= j + 1; ++k) steady = steady && pitch[k] > 0;
+    if (!steady || pitch[j] < 1.15 * pitch[j - 5] || pitch[j + 1] > 0.8 * pitch[j]) continue;
+    printf("gear change at %.1f s: %.0f Hz rising to %.0f Hz, then %.0f Hz\n", from + 0.1 * double(j),
+           pitch[j - 5], pitch[j], pitch[j + 1]);
+    ++changes;
+  }
+  if (!changes) Fail("no rise of the engine's pitch followed by a fall at a gear change");
+}
+
+// A race on a straight driven into a slide (the wheel turned hard at full
+// speed, key 39): the pitch with the gears while the car speeds up, the skid
+// sample heard while the game traces the slide, and nowhere else.
 int Slide(const std::vector<uint8_t> &r, const Timeline &t, const std::string &root) {
   double up = t.First("window"), accel = t.First("down32"), turn = t.First("down39");
   double straighten = t.First("up39");
@@ -317,6 +339,7 @@ int Slide(const std::vector<uint8_t> &r, const Timeline &t, const std::string &r
   }
   printf("recording %.1f s; window up at %.2f s, accelerator at %.2f s, wheel turned %.2f to %.2f s\n",
          double(r.size()) / kRate, up, accel, turn, straighten);
+  GearChange(r, accel + 1.0, turn);
   Skid(r, t, root, EngineStart(r, up, accel), true);
   double first = t.First("skidon");
   if (first >= 0 && (first < turn || first > straighten + 0.5))
@@ -384,26 +407,6 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   const std::string countdown = "440x3 440x2 440x1 880x1";
   if (heard.compare(0, countdown.size(), countdown) != 0)
     Fail("countdown voices: " + heard + ", not " + countdown + " first");
-
-  // Pitch: rising through a gear and falling at the change, with the
-  // accelerator held.
-  std::vector<double> pitch;
-  double from = accel + 1.0;
-  for (size_t at = At(from, r.size()); at + kRate / 10 <= At(lift, r.size()); at += kRate / 10) {
-    // Only the engine alone: voices and crashes are louder.
-    Span w{r.data() + at, kRate / 10};
-    pitch.push_back(AcRms(w) < 15 ? Pitch(w, kRate, 40, 1500) : 0);
-  }
-  int changes = 0;
-  for (size_t j = 5; j + 1 < pitch.size(); ++j) {
-    bool steady = true;
-    for (size_t k = j - 5; k <= j + 1; ++k) steady = steady && pitch[k] > 0;
-    if (!steady || pitch[j] < 1.15 * pitch[j - 5] || pitch[j + 1] > 0.8 * pitch[j]) continue;
-    printf("gear change at %.1f s: %.0f Hz rising to %.0f Hz, then %.0f Hz\n", from + 0.1 * double(j),
-           pitch[j - 5], pitch[j], pitch[j + 1]);
-    ++changes;
-  }
-  if (!changes) Fail("no rise of the engine's pitch followed by a fall at a gear change");
 
   // The crash: the crash sample itself, after the accelerator.
   std::vector<uint8_t> boum;

@@ -242,8 +242,17 @@ Image TextureStrip() {
         if ((x < 8 || x > 391) && v != 7) c = 28;  // edge lines
         img.Set(x, y, c);
       }
+  // Tunnel roof, one segment deep: concrete panels with dark joints, and two
+  // rows of lamps.
   for (int y = 640; y < 720; ++y)
-    for (int x = 0; x < 400; ++x) img.Set(x, y, uint8_t((x % 50 < 4) ? 30 : 8 + Hash(x, y, 9) % 3));
+    for (int x = 0; x < 400; ++x) {
+      bool joint = y < 642 || x % 100 < 2;
+      int lx = x >= 250 ? x - 250 : x - 110;  // across a lamp, 0 to 39
+      bool lamp = lx >= 0 && lx < 40 && y >= 668 && y < 692;
+      bool rim = lamp && (lx == 0 || lx == 39 || y == 668 || y == 691);
+      uint8_t c = uint8_t(14 + Hash(x, y, 9) % 2);
+      img.Set(x, y, joint ? 6 : rim ? 8 : lamp ? 180 : c);
+    }
   for (int y = 720; y < 800; ++y)
     for (int x = 0; x < 400; ++x) {
       bool kerb = y < 760 && x < 24;

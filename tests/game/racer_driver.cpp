@@ -43,8 +43,10 @@ void Drive() {
   }
   if (!w) return Fail("no game window");
   // The world is open once the title is the module name.
-  for (int i = 0; i < 300 && Title(w) != "racer"; ++i) Sleep(100);
-  if (Title(w) != "racer") Fail("title at start: " + Title(w));
+  // Asked once a round: a game busy starting up may not answer a second time.
+  std::string title;
+  for (int i = 0; i < 600 && (title = Title(w)) != "racer"; ++i) Sleep(100);
+  if (title != "racer") Fail("title at start: " + title);
   Sleep(500);
   struct Step { UINT msg; WPARAM wp; bool paused; const char *what; } steps[] = {
       {WM_ACTIVATE, WA_INACTIVE, true, "deactivated"},

@@ -78,8 +78,10 @@ void Drive(const std::vector<Step> &steps, FILE *timeline) {
     if (!w) Sleep(100);
   }
   if (!w) return Fail("no game window");
-  for (int i = 0; i < 300 && Title(w) != "racer"; ++i) Sleep(100);
-  if (Title(w) != "racer") return Fail("title at start: " + Title(w));
+  // Asked once a round: a game busy starting up may not answer a second time.
+  std::string title;
+  for (int i = 0; i < 600 && (title = Title(w)) != "racer"; ++i) Sleep(100);
+  if (title != "racer") return Fail("title at start: " + title);
   long long start = WallMs();
   fprintf(timeline, "%lld window 0\n", start);
   // The clock of Wine's trace timestamps at the same moment, so that the

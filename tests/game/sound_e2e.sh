@@ -78,10 +78,11 @@ drive race sound_race.keys
 "$check" table "$keep/race.raw" >"$keep/race.table"
 if ! "$check" race "$keep/race.raw" "$keep/race.timeline" "$work/race"; then status=1; fi
 
-# The slide: circuit 0 replaced by a straight with nothing beside the road,
-# so that the car turned hard at full speed slides off it without a crash.
+# The slide: circuit 0 replaced by a straight with nothing beside the road and
+# the other cars at its edges, so that the car speeds up unhindered and,
+# turned hard at full speed, slides off it without a crash.
 cp -r "$KX_DATA_DIR" "$work/slide"
-"$datakit" "$work/slide" --straight ROAD128 || status=1
+"$datakit" "$work/slide" --straight 0 || status=1
 drive slide sound_slide.keys
 "$check" table "$keep/slide.raw" >"$keep/slide.table"
 if ! "$check" slide "$keep/slide.raw" "$keep/slide.timeline" "$work/slide"; then status=1; fi

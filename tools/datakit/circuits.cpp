@@ -365,10 +365,11 @@ std::vector<u8> RoadFile(const Course &c) {
 
 // Four lines per step: lateral offsets that cut to the inside of the bends
 // and speeds that fall with the sharpest curvature a few steps ahead.
-std::vector<u8> PathFile(const Course &c) {
+const int kLanes[4] = {-3000, -1000, 1000, 3000};
+
+std::vector<u8> PathFile(const Course &c, const int (&lanes)[4] = kLanes) {
   int n = int(c.steps.size()) - 1;
   auto step = [&](int k) -> const Step & { return c.steps[size_t((k - 1 + 100 * n) % n + 1)]; };
-  static const int lanes[4] = {-3000, -1000, 1000, 3000};
   std::vector<u8> out;
   for (int rec = 0; rec < kSavedPathRecords; ++rec) {
     int k = rec == 0 ? n : rec;
@@ -440,13 +441,18 @@ datakit::Writer w("circuits", WriteCourses);
 
 namespace datakit {
 
-void WriteStraightCourse(const std::string &root, const std::string &name) {
+void WriteStraightCourse(const std::string &root, int circuit) {
+  if (circuit < 0 || circuit >= kCircuits) throw std::runtime_error("no circuit " + std::to_string(circuit));
   Course c;
   c.scenery = 1;
   c.steps.resize(321);
   for (size_t k = 1; k < c.steps.size(); ++k) c.steps[k].marking = 3;
   c.steps[1].marking = c.steps[2].marking = kFinishMarking;
-  WriteFile(root, "DATA/" + name, RoadFile(c));
+  // The other cars keep to the road's edges, out of the way of a car that
+  // drives straight on from the grid.
+  static const int edges[4] = {-6500, -6000, 6000, 6500};
+  WriteFile(root, "DATA/ROAD" + std::to_string(128 + circuit), RoadFile(c));
+  WriteFile(root, "DATA/TRJT" + std::to_string(128 + circuit), PathFile(c, edges));
 }
 
 }  // namespace datakit

@@ -1,6 +1,6 @@
 // datakit <root>: writes the whole default data tree under root.
-// datakit <root> --straight <ROADnnn>: writes only that course, as one
-// straight with nothing beside the road (for tests).
+// datakit <root> --straight <circuit>: writes only that circuit (0 to 14),
+// as one straight with nothing beside the road (for tests).
 #include "datakit.h"
 
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -70,7 +71,7 @@ void PutLE32(std::vector<uint8_t> &out, uint32_t v) {
 int main(int argc, char **argv) {
   if (argc == 4 && strcmp(argv[2], "--straight") == 0) {
     try {
-      datakit::WriteStraightCourse(argv[1], argv[3]);
+      datakit::WriteStraightCourse(argv[1], atoi(argv[3]));
     } catch (const std::exception &e) {
       fprintf(stderr, "datakit: %s\n", e.what());
       return 1;
@@ -78,7 +79,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (argc != 2) {
-    fprintf(stderr, "usage: datakit <root> [--straight <ROADnnn>]\n");
+    fprintf(stderr, "usage: datakit <root> [--straight <circuit>]\n");
     return 2;
   }
   auto writers = datakit::Writers();

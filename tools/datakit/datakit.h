@@ -34,8 +34,9 @@ void PutLE32(std::vector<uint8_t> &out, uint32_t v);
 // the options screen's icon sheet ICONE (pictures_net.cpp).
 void DrawPlayerIcons(pixelfont::Image &img);
 
-// A course of one straight with nothing beside the road, written as DATA/name
-// (circuits.cpp): tests drive off the road on it without meeting a barrier.
-void WriteStraightCourse(const std::string &root, const std::string &name);
+// Circuit 0 to 14 replaced by one straight with nothing beside the road and
+// the other cars at its edges (circuits.cpp): tests drive on it at full speed
+// and off it without meeting a barrier or a car.
+void WriteStraightCourse(const std::string &root, int circuit);
 
 }  // namespace datakit

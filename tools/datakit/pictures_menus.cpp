@@ -161,22 +161,6 @@ void CarRear(Image &img, int cx, int y, int w, uint8_t body) {
   img.Fill(cx - w / 10, y - tyreH / 3, cx + w / 10, y - tyreH / 3 + std::max(1, w / 40), uint8_t(RED + 15));  // light
 }
 
-// A racing car from the side, nose to the right, wheels on row y.
-void CarSide(Image &img, int x, int y, int len, uint8_t body) {
-  int r = len / 9;
-  Tri(img, x + len / 5, y - r, x + len, y - r / 2, x + len / 5, y - 2 * r, uint8_t(body + 10));  // nose
-  img.Fill(x + len / 8, y - 2 * r - r / 2, x + len * 3 / 5, y - r, uint8_t(body + 8));             // body
-  img.Fill(x, y - 3 * r, x + len / 8, y - r, uint8_t(body + 5));                                  // rear wing
-  img.Fill(x, y - 3 * r, x + len / 7, y - 3 * r + r / 2, uint8_t(body + 13));
-  Disc(img, x + len * 2 / 5, y - 2 * r - r / 2, r * 2 / 3, DARK);                                 // driver
-  Disc(img, x + len * 2 / 5, y - 2 * r - r / 2 - 1, r / 2, GOLD);
-  img.Fill(x + len * 4 / 5, y - r, x + len, y - r + r / 3, uint8_t(body + 4));                    // front wing
-  for (int cx : {x + len / 5, x + len * 3 / 4}) {
-    Disc(img, cx, y - r, r, DARK);
-    Disc(img, cx, y - r, r / 2, GREY + 6);
-  }
-}
-
 // A road running into the distance inside a rectangle, with grass and sky.
 void RoadScene(Image &img, int l, int t, int r, int b, bool lines) {
   int horizon = t + (b - t) * 2 / 5;

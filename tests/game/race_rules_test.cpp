@@ -323,27 +323,61 @@ TEST_F(Race, StepIndexesStayInTheCircuit) {
 
 // ---- the player's car ----
 
-TEST_F(Race, SteeringLimits) {
+class Steering : public Race {
+ protected:
+  // The angle the wheel reaches with a steering key held for 200 frames on a
+  // circuit of one curvature at one speed; the other key must reach the same
+  // angle the other way.
+  i32 SteeringLimit(i16 curvature, i32 speed);
+};
+
+i32 Steering::SteeringLimit(i16 curvature, i32 speed) {
+  Steps(0, kSteps + 4, RoadStep{curvature, 0, 0, 0, 0, 0});
+  Start();
+  MyNBRTours = 0;
+  StepAtPlayer = 5;
+  i32 reached[2] = {};
+  for (int side : {0, 1}) {
+    WIN_ClearKeyMap();
+    WIN_SetKeyMap(side == 0 ? 39 : 37, 1);
+    i32 most = 0;
+    for (int i = 0; i < 200; ++i) {
+      vt = speed;
+      ReadDriverControls();
+      most = std::max(most, i32(std::abs(SteerAngle)));
+    }
+    // Held to the end, the wheel stays at the most it reached.
+    EXPECT_EQ(most, std::abs(SteerAngle)) << curvature << " " << speed;
+    EXPECT_EQ(side == 0, SteerAngle > 0) << curvature << " " << speed;
+    reached[side] = most;
+  }
+  EXPECT_EQ(reached[0], reached[1]) << "not symmetric: " << curvature << " " << speed;
+  return reached[0];
+}
+
+TEST_F(Steering, Limits) {
   struct Case {
     i16 curvature;
     i32 speed;
     i32 limit;
-  } cases[] = {{0, 4000, 400}, {0, 100, 400}, {3, 4000, (288 - 250) * (288 - 250) / 160 + 150 + 48},
-               {-6, 1000, (288 - 62) * (288 - 62) / 160 + 300 + 0}};
-  for (const Case &c : cases) {
-    Steps(0, kSteps + 4, RoadStep{c.curvature, 0, 0, 0, 0, 0});
-    Start();
-    MyNBRTours = 0;
-    StepAtPlayer = 5;
-    for (int dir : {1, -1}) {
-      WIN_ClearKeyMap();
-      WIN_SetKeyMap(dir > 0 ? 39 : 37, 1);
-      for (int i = 0; i < 200; ++i) {
-        vt = c.speed;
-        ReadDriverControls();
-        ASSERT_LE(std::abs(SteerAngle), c.limit) << c.curvature << " " << c.speed;
-      }
-      EXPECT_EQ(dir * c.limit, SteerAngle) << c.curvature << " " << c.speed;
+  } cases[] = {{0, 4000, 400}, {0, 100, 400}, {3, 4000, 207}, {-6, 1000, 619}};
+  for (const Case &c : cases) EXPECT_EQ(c.limit, SteeringLimit(c.curvature, c.speed)) << c.curvature << " " << c.speed;
+}
+
+TEST_F(Steering, LimitGrowsWithTheCurveAndFallsWithSpeed) {
+  // A straight holds 400 at any speed.
+  for (i32 speed : {100, 2000, 4600}) EXPECT_EQ(400, SteeringLimit(0, speed)) << speed;
+  // On a curve: a wider wheel on a tighter curve, a narrower one at speed,
+  // and the same either way the curve turns.
+  const i32 speeds[] = {800, 2400, 4000, 4600};
+  for (i16 c : {1, 3, 6}) {
+    i32 last = 1 << 30;
+    for (i32 v : speeds) {
+      const i32 limit = SteeringLimit(c, v);
+      EXPECT_LT(limit, last) << c << " " << v;
+      EXPECT_EQ(limit, SteeringLimit(i16(-c), v)) << c << " " << v;
+      if (c > 1) EXPECT_GT(limit, SteeringLimit(i16(c - 1), v)) << c << " " << v;
+      last = limit;
     }
   }
 }
@@ -360,7 +394,8 @@ TEST_F(Race, SteeringBeforeTheLineIsIgnoredAndReversalCutsTwoThirds) {
   vt = 288 * 16;
   FrameMicros = 0;
   ReadDriverControls();
-  EXPECT_EQ(300 - 200 - 5, SteerAngle);
+  // Two thirds of 300 go, then one step of 5 to the left.
+  EXPECT_EQ(95, SteerAngle);
 }
 
 TEST_F(Race, SkidBuildsPastTheSteeringLimitAndSettles) {
@@ -401,7 +436,7 @@ TEST_F(Race, OneCarHitPerFrameAndHitsFromBehindOnlySound) {
   tabf1[5].z = 300;
   TestAllF1();
   EXPECT_EQ(1, F1_ChocCount);
-  EXPECT_EQ(3000 - 600, vt);
+  EXPECT_EQ(2400, vt);  // the car's speed less a fifth
   EXPECT_EQ(1, Recorded().effects[3]);
 
   vt = 4000;

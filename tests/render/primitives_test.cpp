@@ -119,18 +119,75 @@ TEST_F(Primitives, SmallTreesBlocksAndBands) {
   EXPECT_GT(Count(c), 0);
 }
 
-TEST_F(Primitives, TreesAndTyresFarOutside) {
-  Point3D p = {-2000000000, -2000000000, 100};
-  DrawArbre3D(&p, 150, 2000000000);
-  DrawArbre3D2(&p, 150, 2000000000);
-  DrawArbre3D3(&p, 150, 2000000000);
-  p = {0, 0, 100};
-  DrawArbre3D2(&p, 150, 2000000000);
-  simplifie = 1;
-  DrawArbre3D3(&p, 150, 2000000000);
-  DrawArbre3D(&p, 150, 2000000000);
-  Point3D a = {0, 0, 1}, b = {100000, 0, 100};
+TEST_F(Primitives, TreesAndTyresFarOutsideDrawNothing) {
+  // Apex far up and left, at any detail: nothing reaches the buffer.
+  for (i16 detail : {0, 1, 2, 3}) {
+    simplifie = detail;
+    Point3D p = {-2000000000, -2000000000, 100};
+    DrawArbre3D(&p, 150, 2000000000);
+    DrawArbre3D2(&p, 150, 2000000000);
+    DrawArbre3D3(&p, 150, 2000000000);
+    EXPECT_EQ(Count(0), world.width * (world.height + 1)) << "detail " << detail;
+  }
+  // Tyres all behind the camera, and a row of them far off to the right.
+  Point3D a = {0, 0, -5000}, b = {0, 0, -2600};
   DrawSome3DTyres(&a, &b);
+  a = {2000000000, 0, 1};
+  b = {2000000000, 0, 100};
+  DrawSome3DTyres(&a, &b);
+  EXPECT_EQ(Count(0), world.width * (world.height + 1));
+}
+
+TEST_F(Primitives, HugeTreesAreClippedToTheBuffer) {
+  // A tree of enormous height with its apex in the upper part of the
+  // picture: each flat shape runs from its apex down to the clip row, one
+  // span a row centred on the apex, never narrower further down while it
+  // widens, and nothing above the apex (the fixture checks the guards).
+  simplifie = 1;
+  void (*const trees[])(Point3D *, i16, i32) = {DrawArbre3D, DrawArbre3D2, DrawArbre3D3};
+  const u8 c = u8(PatternOf(150));
+  for (int kind = 0; kind < 3; kind++) {
+    world.Clear(0);
+    Point3D p = {0, -200, 100};
+    LongPoint2D apex;
+    Point3D q = p;
+    Longpt3dto2d(&apex, &q);
+    ASSERT_GE(apex.y, 1);
+    ASSERT_LT(apex.y, BottomMax / 2);
+    trees[kind](&p, 150, 2000000000);
+    for (int x = 0; x < world.width; x++) EXPECT_EQ(world.At(x, apex.y - 1), 0) << kind << " " << x;
+    int last = 0;
+    for (int y = apex.y; y < BottomMax; y++) {
+      int left = apex.x, right = apex.x;
+      while (left > 0 && world.At(left - 1, y) == c) left--;
+      while (right < world.width - 1 && world.At(right + 1, y) == c) right++;
+      ASSERT_EQ(world.At(apex.x, y), c) << kind << " row " << y;
+      EXPECT_EQ(apex.x - left, right - apex.x) << kind << " row " << y;
+      EXPECT_GE(right - left, last) << kind << " row " << y;
+      last = right - left;
+      int outside = 0;
+      for (int x = 0; x < world.width; x++) outside += (x < left || x > right) && world.At(x, y) != 0;
+      EXPECT_EQ(outside, 0) << kind << " row " << y;
+    }
+    EXPECT_GT(last, 100) << kind;
+  }
+}
+
+TEST_F(Primitives, TyresInViewAreDrawnBelowTheNearestTop) {
+  // A row of tyres ahead of the camera, the nearest the highest on the
+  // screen: its sprite pixels appear, none above that tyre's top.
+  Point3D a = {-400, -200, 100}, b = {400, -200, 1000};
+  Point3D nearest = {-400 + 800 / 15, -200, 256};
+  LongPoint2D top;
+  Longpt3dto2d(&top, &nearest);
+  ASSERT_GT(top.y, 0);
+  DrawSome3DTyres(&a, &b);
+  int drawn = 0, above = 0;
+  for (int y = 0; y < world.height; y++)
+    for (int x = 0; x < world.width; x++)
+      if (world.At(x, y) != 0) (y < top.y ? above : drawn)++;
+  EXPECT_GT(drawn, 1000);
+  EXPECT_EQ(above, 0);
 }
 
 // ---- Mappers ----------------------------------------------------------

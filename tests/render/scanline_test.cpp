@@ -67,8 +67,14 @@ TEST_F(Scanline, Sizes) {
   EXPECT_EQ(SizeIn3D(1900, 2500), 63);
   EXPECT_EQ(SizeIn3DV(1900, 2500), 127);
   EXPECT_EQ(SizeIn3D(1900, 0), 1900 * 128 / 65);
+  // The numbers the scenery tests' recorder gives the passes.
+  EXPECT_EQ(SizeIn3D(6100, 10000), 51);
+  EXPECT_EQ(SizeIn3D(16000, 10000), 135);
+  EXPECT_EQ(SizeIn3D(1000, 1000), 81);
   world.Setup(4, 3);
   EXPECT_EQ(SizeIn3D(1900, 2500), 31);
+  EXPECT_EQ(SizeIn3D(6100, 10000), 25);
+  EXPECT_EQ(SizeIn3D(16000, 10000), 67);
 }
 
 TEST(LongPal, TableWithoutAndWithReservedColours) {

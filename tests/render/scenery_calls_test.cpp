@@ -297,10 +297,10 @@ TEST_F(SceneryCalls, BuildingsMoveTheCornerAndStackTheirFront) {
   DrawBuildingTypeA(&p, &q, 6000, 4000, 2, 1, 2, 1);
   EXPECT_EQ(p.x, -26000);  // moved left by the width in the caller's record
   ASSERT_EQ(srec::Texts(), "Square 1; Square 1; Mat2 2/2");
-  // The front: two halves of the front height stacked from the corner.
-  const i32 w = SizeIn3D(6100, 10000), h1 = SizeIn3D(8000, 10000), h2 = SizeIn3D(16000, 10000);
-  EXPECT_EQ(srec::calls[0].args, (std::vector<i32>{-260, -80, -260 + w, -80 + h1}));
-  EXPECT_EQ(srec::calls[1].args, (std::vector<i32>{-260, -80 + h1, -260 + w, -80 + h2}));
+  // The front: two halves of the front height stacked from the corner, at
+  // depth 10000 51 columns wide (6100 across) and 67 and 135 rows down.
+  EXPECT_EQ(srec::calls[0].args, (std::vector<i32>{-260, -80, -260 + 51, -80 + 67}));
+  EXPECT_EQ(srec::calls[1].args, (std::vector<i32>{-260, -80 + 67, -260 + 51, -80 + 135}));
   // The side face hangs 2 x height below the top corners.
   EXPECT_EQ(srec::calls[2].corners[0].x, -20000);
   EXPECT_EQ(srec::calls[2].corners[2].y, -8000 + 8000);
@@ -318,8 +318,25 @@ TEST_F(SceneryCalls, BuildingsMoveTheCornerAndStackTheirFront) {
   Point3D c = {1000, 2000, 1000};
   DrawBuildingFront(&c, 4, 5, 1000, 1000);
   EXPECT_EQ(srec::Texts(), "DrawBloc 14; DrawBloc 14");
-  const i32 a = SizeIn3D(1000, 1000), b = SizeIn3D(2000, 1000);
-  EXPECT_EQ(srec::calls[1].args, (std::vector<i32>{10, 20 + a, a, b - a}));
+  // 1000 and 2000 at depth 1000: 81 and 163 rows.
+  EXPECT_EQ(srec::calls[1].args, (std::vector<i32>{10, 20 + 81, 81, 163 - 81}));
+}
+
+TEST_F(SceneryCalls, BuildingFrontsAreHalvedInTheEnlargedBufferModes) {
+  simplifie = 3;
+  struct Case {
+    i32 mode, w, h1, h2;
+  } cases[] = {{0, 51, 67, 135}, {3, 51, 67, 135}, {4, 25, 33, 67}, {5, 25, 33, 67}};
+  for (const Case &c : cases) {
+    GraphBufMode = c.mode;
+    srec::calls.clear();
+    Point3D p = {-26000, -8000, 10000};
+    DrawBuildingFront(&p, 1, 2, 6100, 4000 * 2);
+    ASSERT_EQ(srec::calls.size(), 2u) << c.mode;
+    EXPECT_EQ(srec::calls[0].args, (std::vector<i32>{-260, -80, -260 + c.w, -80 + c.h1})) << c.mode;
+    EXPECT_EQ(srec::calls[1].args, (std::vector<i32>{-260, -80 + c.h1, -260 + c.w, -80 + c.h2})) << c.mode;
+  }
+  GraphBufMode = 0;
 }
 
 TEST_F(SceneryCalls, TreesStandOnTheRoadSurface) {

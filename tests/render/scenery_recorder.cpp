@@ -66,7 +66,14 @@ void pt3dto2d(Point2D *out, Point3D *in) {
   out->y = i16(in->y / 100);
 }
 
-i32 SizeIn3D(i32 size, i32 z) { return i32((i64(size) * 128) / (((3 * i64(z)) >> 1) + 64)); }
+// The projection's size, halved in the enlarged buffer modes (4 and up) as
+// the real one is; the tests pin its values (scanline_test checks the same
+// numbers on the real one).
+i32 GraphBufMode = 0;
+i32 SizeIn3D(i32 size, i32 z) {
+  const i64 r = (i64(size) * 128) / (((3 * i64(z == 0 ? 1 : z)) >> 1) + 64);
+  return i32(GraphBufMode >= 4 ? r >> 1 : r);
+}
 
 void DrawPoly3DAllT(i16 colour) { Add("Poly " + std::to_string(colour), {}, Slots()); }
 void FlatPolygon(Point3D *p0, Point3D *p1, Point3D *p2, Point3D *p3, i16 colour) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "clock_platform.h"
+#include "query_cycle.h"
 
 namespace {
 int64_t gOffset = 0;
@@ -56,4 +57,11 @@ bool ClockWriteUtc(const CivilTime &t) {
     }
   }
   return ok;
+}
+
+// KX_FAKE_QUERY_TIMEOUT_MS, when set to a number of milliseconds (1 to 30000).
+unsigned QueryTimeoutMs() {
+  const char *v = std::getenv("KX_FAKE_QUERY_TIMEOUT_MS");
+  const long ms = v ? std::strtol(v, nullptr, 10) : 0;
+  return ms > 0 && ms <= long(QueryCycle::kTimeoutMs) ? unsigned(ms) : QueryCycle::kTimeoutMs;
 }

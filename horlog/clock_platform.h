@@ -8,3 +8,7 @@ void ClockReadUtc(CivilTime *out);
 
 // Sets the system clock to a UTC time; false when the system refuses.
 bool ClockWriteUtc(const CivilTime &t);
+
+// How long a query may take, in milliseconds: QueryCycle::kTimeoutMs; the
+// fake clock's programs take a shorter one from their tests.
+unsigned QueryTimeoutMs();

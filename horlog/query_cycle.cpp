@@ -29,13 +29,13 @@ void QueryCycle::OnQueryTimer() {
     Retry();
     return;
   }
-  host_.StartTimeoutTimer(kTimeoutMs);
+  host_.StartTimeoutTimer(timeoutMs_);
 }
 
 void QueryCycle::OnTimeoutTimer() {
   host_.StopTimeoutTimer();
   if (state_ != kConnecting && state_ != kGetting) return;
-  host_.ShowStatus(StrFormat("No answer from the server in %u seconds", kTimeoutMs / 1000));
+  host_.ShowStatus(StrFormat("No answer from the server in %u seconds", timeoutMs_ / 1000));
   Retry();
 }
 

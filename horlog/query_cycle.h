@@ -31,6 +31,8 @@ class QueryCycle {
 
   void SetServer(const std::string &server) { server_ = server; }
   void SetFrequency(unsigned minutes) { frequency_ = minutes; }
+  // How long a query may take (kTimeoutMs unless changed).
+  void SetTimeout(unsigned ms) { timeoutMs_ = ms; }
 
   void Start(unsigned pauseSeconds);
   void OnQueryTimer();
@@ -55,6 +57,7 @@ class QueryCycle {
   QueryHost &host_;
   std::string server_;
   unsigned frequency_ = 10;
+  unsigned timeoutMs_ = kTimeoutMs;
   unsigned countdown_ = 0;
   State state_ = kIdle;
 };

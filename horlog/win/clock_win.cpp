@@ -2,6 +2,9 @@
 #include <windows.h>
 
 #include "clock_platform.h"
+#include "query_cycle.h"
+
+unsigned QueryTimeoutMs() { return QueryCycle::kTimeoutMs; }
 
 void ClockReadUtc(CivilTime *out) {
   SYSTEMTIME st;

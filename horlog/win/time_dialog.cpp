@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "about_dialog.h"
+#include "clock_platform.h"
 #include "correction.h"
 #include "error_text.h"
 #include "resource.h"
@@ -37,6 +38,7 @@ std::string ControlText(HWND control) {
 }  // namespace
 
 CTimeDialog::CTimeDialog() : CDialogBase(IDD_HORLOG, nullptr), cycle_(*this) {
+  cycle_.SetTimeout(QueryTimeoutMs());
   icon_ = LoadIconA(AppInstance(), MAKEINTRESOURCEA(IDI_HORLOG));
   icon2_ = LoadIconA(AppInstance(), MAKEINTRESOURCEA(IDI_HORLOG2));
   CSettingsKey key(kSettingsKeyName);

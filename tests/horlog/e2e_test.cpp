@@ -535,16 +535,18 @@ TEST_F(FakeClockE2E, EveryModeSetsAndKeepsRunning) {
   EXPECT_FALSE(h.Exited());
 }
 
-// ---- the 30-second time-out: a test of its own ----
+// ---- the time-out: Horlog's dialog on the fake clock with a 2-second one ----
 
-TEST_F(HorlogE2E, SilentServerTimesOut) {
+TEST_F(FakeClockE2E, SilentServerTimesOut) {
   ASSERT_EQ("ok", Control("set silent"));
   Settings("127.0.0.1");
-  Horlog h(Real());
+  ASSERT_TRUE(SetEnvironmentVariableA("KX_FAKE_QUERY_TIMEOUT_MS", "2000"));
+  Horlog h(Fake());
+  SetEnvironmentVariableA("KX_FAKE_QUERY_TIMEOUT_MS", nullptr);
   ASSERT_TRUE(h.Ready());
   EXPECT_EQ("Getting the time", h.WaitStatus("Getting", 10000));
   const long before = ConnectionCount();
-  EXPECT_EQ("No answer from the server in 30 seconds", h.WaitStatus("No answer", 40000));
+  EXPECT_EQ("No answer from the server in 2 seconds", h.WaitStatus("No answer", 10000));
   ASSERT_EQ("ok", Control("set offset 5"));
   // The cycle goes on: the retry gets an answer.
   EXPECT_EQ("The time would be corrected by 5 seconds",

@@ -170,6 +170,21 @@ TEST_F(QueryCycleTest, SilentServerTimesOutAndTheCycleGoesOn) {
   EXPECT_TRUE(host.clientOpen);
 }
 
+TEST_F(QueryCycleTest, ShorterTimeOutIsKeptAndNamed) {
+  cycle.SetTimeout(2000);
+  StartAndConnect();
+  cycle.OnConnected(0);
+  host.Advance(1999);
+  EXPECT_TRUE(host.clientOpen);
+  host.Advance(1);
+  EXPECT_EQ("No answer from the server in 2 seconds", host.Last());
+  EXPECT_FALSE(host.clientOpen);
+  // The retry keeps it.
+  host.Advance(5000);
+  EXPECT_EQ(2, host.opened);
+  EXPECT_EQ(host.now + 2000, host.timeoutDue);
+}
+
 TEST_F(QueryCycleTest, LookupThatNeverEndsTimesOut) {
   StartAndConnect();
   host.Advance(30000);

@@ -3,7 +3,9 @@
 # and undefined-behaviour sanitizers), writes their seeds with the data kit,
 # pakmake and fuzz_seeds, and runs every target for the given seconds
 # (default 60), KX_FUZZ_JOBS (default 4) at a time. Extra arguments name the
-# targets to run (default all). What the targets find stays in <root>/fuzz:
+# targets to run (default all). With --replay instead of the seconds, every
+# target runs each input of its saved corpus and its seeds once, and no more
+# (what tools/test.sh does). What the targets find stays in <root>/fuzz:
 #   corpus/<target>   inputs that reached new code, kept for the next run
 #   crashes/<target>  inputs that crashed, hung or made a sanitizer report
 #   logs/<target>.log the fuzzer's output
@@ -15,7 +17,14 @@ case $root in /*) ;; *) root=$top/$root ;; esac
 fuzz=$root/fuzz
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-jobs=${KX_FUZZ_JOBS:-4}
+# -runs=0: the inputs given are run, and nothing is generated.
+if [ "$seconds" = --replay ]; then
+  limit="-runs=0"
+  jobs=${KX_FUZZ_JOBS:-8}
+else
+  limit="-max_total_time=$seconds"
+  jobs=${KX_FUZZ_JOBS:-4}
+fi
 build_jobs=${KX_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 cmake -S "$top" -B "$fuzz" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/fuzz-m32.cmake" >/dev/null || exit 1
@@ -46,14 +55,18 @@ fi
 run() {
   local t=$1
   mkdir -p "$fuzz/corpus/$t" "$fuzz/crashes/$t" "$fuzz/tmp/$t" "$fuzz/seeds/$t"
-  TMPDIR=$fuzz/tmp/$t KX_DATA_DIR=$fuzz/seeddata "$fuzz/fuzzers/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+  TMPDIR=$fuzz/tmp/$t KX_DATA_DIR=$fuzz/seeddata "$fuzz/fuzzers/fuzz_$t" "$limit" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$fuzz/crashes/$t/" \
     "$fuzz/corpus/$t" "$fuzz/seeds/$t" >"$fuzz/logs/$t.log" 2>&1
   echo $? >"$fuzz/logs/$t.status"
   rm -rf "$fuzz/tmp/$t"
 }
 
-echo "== fuzz: $(echo $targets | wc -w) targets, ${seconds} s each, $jobs at a time =="
+if [ "$seconds" = --replay ]; then
+  echo "== fuzz: $(echo $targets | wc -w) targets replay their corpus and seeds, $jobs at a time =="
+else
+  echo "== fuzz: $(echo $targets | wc -w) targets, ${seconds} s each, $jobs at a time =="
+fi
 for t in $targets; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
   run "$t" &

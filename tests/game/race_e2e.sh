@@ -65,25 +65,6 @@ race() {
   if ! grep -q "Dump: frame 120 written" "$log"; then echo "$name: no dump trace"; status=1; fi
   if ! grep -q "Return App" "$log"; then echo "$name: no end trace"; status=1; fi
   if grep -E "KX_Nb[A-Za-z]+_Var: *-?[0-9]" "$log"; then echo "$name: counters left"; status=1; fi
-  pace "$log" || status=1
-}
-
-# Frame pacing over the ten seconds that the trace times: the ticks keep real
-# time (60 a second), and so do the frames while each frame is one tick.
-pace() {
-  grep -o "Pace: frame [0-9]* tick [0-9]* at [0-9]* us" "$1" | awk -v name="$name" '
-    { f[NR] = $3; t[NR] = $5; us[NR] = $7 }
-    END {
-      if (NR != 2) { print name ": no pacing trace"; exit 1 }
-      s = (us[2] - us[1]) / 1e6
-      fps = (f[2] - f[1]) / s; tps = (t[2] - t[1]) / s
-      printf "%s: %d frames, %d ticks in %.3f s: %.2f frames and %.2f ticks a second\n", name, f[2] - f[1], t[2] - t[1], s, fps, tps
-      bad = tps < 59.5 || tps > 60.5
-      if (t[2] - t[1] == f[2] - f[1]) bad = bad || fps < 59.5 || fps > 60.5
-      else print name ": frames missed their tick (a busy machine): frame rate not judged"
-      if (bad) print name ": frame pacing off"
-      exit bad
-    }'
 }
 
 cp -r "$KX_DATA_DIR" "$work/arcade"

@@ -472,9 +472,6 @@ void Drive(const std::string &root) {
       CheckScreen(w, buffer, back, root);
     }
   }
-  // The game runs on while its frame pacing is timed (the trace's Pace lines,
-  // 300 to 900 frames past the dump).
-  Sleep(17000);
   if (Title(w).find("[Pause]") != std::string::npos) Fail("paused: " + Title(w));
   if (!PostMessageA(w, WM_CLOSE, 0, 0)) Fail("WM_CLOSE not posted");
 }

@@ -376,7 +376,9 @@ TEST_F(Steering, LimitGrowsWithTheCurveAndFallsWithSpeed) {
       const i32 limit = SteeringLimit(c, v);
       EXPECT_LT(limit, last) << c << " " << v;
       EXPECT_EQ(limit, SteeringLimit(i16(-c), v)) << c << " " << v;
-      if (c > 1) EXPECT_GT(limit, SteeringLimit(i16(c - 1), v)) << c << " " << v;
+      if (c > 1) {
+        EXPECT_GT(limit, SteeringLimit(i16(c - 1), v)) << c << " " << v;
+      }
       last = limit;
     }
   }

@@ -29,8 +29,8 @@ pal() { od -An -tu1 -j $(($2 * 3)) -N3 "$root/PAM/$1.PAM"; }
 expect() {
   near "$1" "$2" $(pal "$3" "$4") || fail "$5 at $1,$2: $(rgb "$1" "$2"), colour $4 of $3 is $(pal "$3" "$4")"
 }
-# The menu after the whole introduction: no key is held meanwhile, since
-# other tests' windows on the display could take it.
+# The menu after the whole introduction (the first game only: the others
+# skip it with Escape, to_menu).
 intro_to_menu() {
   wait_count "Screen: menu" 1 150 || fail "no menu"
   origin menu
@@ -111,8 +111,8 @@ quit
 # circuit, Q leaves the race for the menu.
 r="$work/champ"
 cp -r "$KX_DATA_DIR" "$r"
-start champ "$r"
-intro_to_menu
+start champ "$r" TRAVONE_DUMP_FRAME=60
+to_menu
 from_menu 160 120 championship || fail "no championship screen"
 origin championship
 shot entry
@@ -128,7 +128,7 @@ sleep 0.5
 shot coming
 expect 30 84 CIRCUIT $GRASS "circuit cell"
 wait_count "Menu: play 2" 1 15 || fail "no championship race"
-sleep 6
+wait_count "Dump: frame 60 written" 1 60 || fail "no race frames"
 press q
 wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
 sleep 0.5
@@ -140,7 +140,7 @@ quit
 r="$work/store"
 cp -r "$KX_DATA_DIR" "$r"
 start store "$r" TRAVONE_FINISH=3
-intro_to_menu
+to_menu
 from_menu 160 120 championship || fail "no championship screen"
 origin championship
 click 440 240   # car 4 (index 3)
@@ -169,14 +169,14 @@ wait_count "Screen: menu" 2 15 || fail "no menu after the results"
 sleep 0.5
 quit
 [ "$(peek 886 "$r")" = 0 ] || fail "race 1 stored without Store"
-start store_again "$r"
-intro_to_menu
+start store_again "$r" TRAVONE_DUMP_FRAME=60
+to_menu
 from_menu 160 120 championship || fail "no championship screen"
 origin championship
 click 77 400    # load
 wait_count "Championship: race 1" 1 15 || fail "the stored championship did not go on with race 1"
 wait_count "Menu: play 2" 1 15 || fail "no championship race"
-sleep 4
+wait_count "Dump: frame 60 written" 1 60 || fail "no race frames"
 press q
 wait_count "Screen: menu" 2 15 || fail "Q did not lead to the menu"
 sleep 0.5

@@ -15,8 +15,8 @@ u16 KX_DataFile_Var = KX_BADHANDLE;
 u8 *KX_DataList_Var;
 i16 KX_NbDF_Var;
 u32 KX_CompOffset_Var;
-u32 KX_CompSize_Var;
-u16 KX_CompFlags_Var;
+static u32 KX_CompSize_Var;  // its stored size
+static u16 KX_CompFlags_Var;  // its flags
 u32 KX_CompUnpacked_Var;
 
 namespace {

@@ -7,8 +7,6 @@ extern u16 KX_DataFile_Var;    // handle of the open data file, 0xFFFF when none
 extern u8 *KX_DataList_Var;    // the entry headers, count x 22 bytes
 extern i16 KX_NbDF_Var;        // entries listed
 extern u32 KX_CompOffset_Var;  // data offset of the selected entry; 0 = none selected
-extern u32 KX_CompSize_Var;    // its stored size
-extern u16 KX_CompFlags_Var;   // its flags
 extern u32 KX_CompUnpacked_Var;  // its unpacked size
 
 u8 KX_OpenDataFile(const char *name);  // 1 open; 0 when one is open already or on error 6

@@ -81,10 +81,6 @@ struct KX_Rect {
 };
 #pragma pack(pop)
 
-// Operations of each type by code (index 0 unused). Picture and bitmap are
-// built in; block sprite, animation, scene and movie come from land_types.cpp.
-// A type without an entry is refused by KX_AddPeople (error 119).
-extern const KX_LandOps *KX_LandTypeOps_Var[7];
 // Block sprite, animation, scene and movie items (land_types.cpp).
 extern const KX_LandOps KX_LandBlockOps_Var, KX_LandAnimOps_Var, KX_LandSceneOps_Var,
     KX_LandMovieOps_Var;
@@ -92,8 +88,6 @@ extern const KX_LandOps KX_LandBlockOps_Var, KX_LandAnimOps_Var, KX_LandSceneOps
 // Item list and people.
 extern KX_LandItem *KX_LandItem_Var;  // first item, lowest depth
 extern i16 KX_NbItem_Var;
-extern KX_LandItem **KX_People_Var;
-extern i16 KX_MaxPeople_Var;
 extern i16 KX_NbPeople_Var;
 extern u8 KX_LandDisplay_Var;
 
@@ -155,12 +149,9 @@ void KX_SelectBackLand(KX_Bmap *source, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx, 
 // Land cursor. Type bits: 1 mouse ignored, 2 keyboard ignored, 4 joystick
 // ignored, 8 frozen.
 enum : u16 { KX_CUR_NOMOUSE = 1, KX_CUR_NOKEYS = 2, KX_CUR_NOJOY = 4, KX_CUR_FROZEN = 8 };
-extern u16 KX_LandCurType_Var;
-extern i16 KX_LandMouseX1_Var, KX_LandMouseY1_Var, KX_LandMouseX2_Var, KX_LandMouseY2_Var;
 extern i16 KX_LandMousePosX_Var, KX_LandMousePosY_Var;
-extern i16 KX_LandOldMouseX_Var, KX_LandOldMouseY_Var;
 extern i16 KX_LandMouseX_Var, KX_LandMouseY_Var;
-extern u16 KX_LandMouseB_Var, KX_LandMouseOldB_Var, KX_LandMouseBufB_Var;
+extern u16 KX_LandMouseB_Var, KX_LandMouseBufB_Var;
 extern u16 KX_LandCurSpeed_Var;  // 0 to 15 pixels per update
 extern u8 KX_LandManualCurs_Var;
 

@@ -35,7 +35,6 @@ extern u16 *KX_ErrNbr_Var;
 extern char **KX_ErrTxt_Var;
 
 extern i16 KX_MachineType_Var;
-extern i16 KX_ProcType_Var;
 
 i16 KX_Startup(u32 arenaBytes, u32 flags);  // 1; ends the program on failure
 u8 KX_FreeAll();                             // 0

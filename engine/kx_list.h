@@ -25,8 +25,6 @@ extern KX_ListEntry *KX_BmapList_Var[KX_LIST_SLOTS];
 extern KX_ListEntry *KX_SceneList_Var[KX_LIST_SLOTS];
 extern KX_ListEntry *KX_SoundList_Var[KX_LIST_SLOTS];
 extern KX_ListEntry *KX_MovieList_Var[KX_LIST_SLOTS];
-extern KX_ListEntry *KX_AdLibModList_Var[KX_LIST_SLOTS];
-extern KX_ListEntry *KX_DmaModList_Var[KX_LIST_SLOTS];
 
 // The picture loader of the picture list (name, bitmap kind); KX_InitList
 // sets it to KX_LoadIMC.
@@ -40,7 +38,7 @@ struct KX_ListKind {
   void *(*load)(const char *name, i32 extra);
   void (*free)(void *resource);
 };
-extern KX_ListKind KX_AnimKind_Var, KX_BlockKind_Var, KX_SceneKind_Var, KX_MovieKind_Var;
+extern KX_ListKind KX_BlockKind_Var, KX_MovieKind_Var;
 
 // Every list has the same four functions:
 //   Exist(name) -> the slot holding that name, or -1 (also for a null name);

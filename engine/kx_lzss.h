@@ -3,26 +3,6 @@
 #pragma once
 #include "kx_types.h"
 
-// Codec state. The ring and the encoder's trees are the codec's own static
-// tables, so the data kit can pack without starting the library.
-extern const u8 *KX_Sys_Inptr_Var;
-extern u32 KX_Sys_Insize_Var;
-extern u32 KX_Sys_Inpt_Var;
-extern u8 *KX_Sys_Ouptr_Var;
-extern u32 KX_Sys_Oupt_Var;
-extern u32 KX_Sys_Oucap_Var;  // bytes the output may take; later bytes are counted, not written
-extern u8 *KX_Sys_Text_Buf_Var;
-extern i32 *KX_Sys_Lson_Var;
-extern i32 *KX_Sys_Rson_Var;
-extern i32 *KX_Sys_Dad_Var;
-extern i32 KX_Sys_Match_position_Var;
-extern i32 KX_Sys_Match_length_Var;
-extern u32 KX_Sys_Textsize_Var;
-extern u32 KX_Sys_Codesize_Var;
-extern u32 KX_Sys_Printcount_Var;
-extern u16 KX_Sys_TabCpt_Var;
-extern const char KX_Sys_TabC_Var[3];
-
 // Largest stream the encoder can make from size input bytes.
 inline u32 KX_CompressBound(u32 size) { return size + size / 8 + 1; }
 

@@ -16,7 +16,6 @@ extern i16 KX_FirstColorRange_Var, KX_LastColorRange_Var;
 extern u8 KX_R_Var[256], KX_G_Var[256], KX_B_Var[256];
 extern u8 KX_GradiantInProcess_Var;
 extern i16 KX_SR_Var[256], KX_SG_Var[256], KX_SB_Var[256];
-extern i16 KX_DR_Var[256], KX_DG_Var[256], KX_DB_Var[256];
 extern i16 KX_IR_Var[256], KX_IG_Var[256], KX_IB_Var[256];
 extern i16 KX_GradLoop_Var;
 extern i16 KX_GradInLoop_Var;

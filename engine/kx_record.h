@@ -24,12 +24,7 @@ const char KX_DEM_EXT[] = ".DEM";
 const u32 KX_DEM_HEADER = 2;  // the two presence flags
 
 extern u16 KX_Event_Var;
-extern u8 *KX_EventPtr_Var;
-extern u16 KX_EventFile_Var;            // 0xFFFF for a memory recording
-extern char KX_EventFileName_Var[14];   // name.DEM of a memory recording
 extern u32 KX_EventSize_Var;            // position: bytes moved so far
-extern u32 KX_EventTotalSize_Var;       // size of the recording
-extern u16 KX_EventSave_Var;            // mode put aside by KX_DesactivateEvent_Var
 
 // Gates: the next recorded value when replaying (value unused), the value
 // written and returned when recording, else the value.

@@ -18,9 +18,6 @@ extern i16 KX_SinTab_Var[360];
 extern u16 **KX_Zoom_Table;
 extern u16 *KX_Zoom_Size;  // [z x 321 + v] = v x z / 100, or null
 extern u8 KX_Zoom_Calc;    // 1 when KX_Zoom_Size exists
-// Column products of the last rotated blit: (cos >> 6) x (c - 160) and (sin >> 6) x (c - 160).
-extern i16 KX_Zoom_Distc[KX_ZOOM_SPAN];
-extern i16 KX_Zoom_DistS[KX_ZOOM_SPAN];
 
 void KX_InitStretchSystem(u8 withSizeTable);  // tables from the arena
 void KX_ShutStretchSystem();

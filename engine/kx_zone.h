@@ -15,7 +15,6 @@ struct KX_Zone {
 };
 #pragma pack(pop)
 
-extern KX_Zone *KX_ZoneList_Var[KX_MAXZONE];
 extern i16 KX_NbZone_Var;  // defined with the other resource counters
 
 void KX_InitZone();

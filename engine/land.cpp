@@ -13,8 +13,8 @@
 
 KX_LandItem *KX_LandItem_Var;
 i16 KX_NbItem_Var;
-KX_LandItem **KX_People_Var;
-i16 KX_MaxPeople_Var;
+static KX_LandItem **KX_People_Var;
+static i16 KX_MaxPeople_Var;
 i16 KX_NbPeople_Var;
 u8 KX_LandDisplay_Var = 1;
 
@@ -97,7 +97,10 @@ const KX_LandOps kBmapOps = {
 
 }  // namespace
 
-const KX_LandOps *KX_LandTypeOps_Var[7] = {nullptr,
+// Operations of each type by code (index 0 unused). Picture and bitmap are
+// built in; block sprite, animation, scene and movie come from land_types.cpp.
+// A type without an entry is refused by KX_AddPeople (error 119).
+static const KX_LandOps *KX_LandTypeOps_Var[7] = {nullptr,
                                            &kPictOps,
                                            &KX_LandBlockOps_Var,
                                            &KX_LandAnimOps_Var,

@@ -17,12 +17,13 @@ KX_Bmap *KX_LandBack_Var;
 KX_Bmap *KX_LandScreen_Var;
 u16 KX_LandBmapKind_Var = KX_BMAP_VIRTUAL;
 
-u16 KX_LandCurType_Var;
-i16 KX_LandMouseX1_Var, KX_LandMouseY1_Var, KX_LandMouseX2_Var, KX_LandMouseY2_Var;
+static u16 KX_LandCurType_Var;
+static i16 KX_LandMouseX1_Var, KX_LandMouseY1_Var, KX_LandMouseX2_Var, KX_LandMouseY2_Var;
 i16 KX_LandMousePosX_Var, KX_LandMousePosY_Var;
-i16 KX_LandOldMouseX_Var, KX_LandOldMouseY_Var;
+static i16 KX_LandOldMouseX_Var, KX_LandOldMouseY_Var;
 i16 KX_LandMouseX_Var, KX_LandMouseY_Var;
-u16 KX_LandMouseB_Var, KX_LandMouseOldB_Var, KX_LandMouseBufB_Var;
+u16 KX_LandMouseB_Var, KX_LandMouseBufB_Var;
+static u16 KX_LandMouseOldB_Var;
 u16 KX_LandCurSpeed_Var;
 u8 KX_LandManualCurs_Var;
 

@@ -19,23 +19,24 @@ i32 g_rson[kRing + 257];
 i32 g_dad[kRing + 1];
 }  // namespace
 
-const u8 *KX_Sys_Inptr_Var;
-u32 KX_Sys_Insize_Var;
-u32 KX_Sys_Inpt_Var;
-u8 *KX_Sys_Ouptr_Var;
-u32 KX_Sys_Oupt_Var;
-u32 KX_Sys_Oucap_Var;
-u8 *KX_Sys_Text_Buf_Var;
-i32 *KX_Sys_Lson_Var;
-i32 *KX_Sys_Rson_Var;
-i32 *KX_Sys_Dad_Var;
-i32 KX_Sys_Match_position_Var;
-i32 KX_Sys_Match_length_Var;
-u32 KX_Sys_Textsize_Var;
-u32 KX_Sys_Codesize_Var;
-u32 KX_Sys_Printcount_Var;
-u16 KX_Sys_TabCpt_Var;
-const char KX_Sys_TabC_Var[3] = "-+";
+// Codec state.
+static const u8 *KX_Sys_Inptr_Var;
+static u32 KX_Sys_Insize_Var;
+static u32 KX_Sys_Inpt_Var;
+static u8 *KX_Sys_Ouptr_Var;
+static u32 KX_Sys_Oupt_Var;
+static u32 KX_Sys_Oucap_Var;  // bytes the output may take; later bytes are counted, not written
+static u8 *KX_Sys_Text_Buf_Var;
+static i32 *KX_Sys_Lson_Var;
+static i32 *KX_Sys_Rson_Var;
+static i32 *KX_Sys_Dad_Var;
+static i32 KX_Sys_Match_position_Var;
+static i32 KX_Sys_Match_length_Var;
+static u32 KX_Sys_Textsize_Var;
+static u32 KX_Sys_Codesize_Var;
+static u32 KX_Sys_Printcount_Var;
+static u16 KX_Sys_TabCpt_Var;
+static const char KX_Sys_TabC_Var[3] = "-+";
 
 i32 KX_Sys_GetByte() {
   if (KX_Sys_Inpt_Var >= KX_Sys_Insize_Var) return 0xFFFF;

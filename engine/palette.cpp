@@ -19,7 +19,7 @@ i16 KX_FirstColorRange_Var = 0, KX_LastColorRange_Var = 255;
 u8 KX_R_Var[256], KX_G_Var[256], KX_B_Var[256];
 u8 KX_GradiantInProcess_Var;
 i16 KX_SR_Var[256], KX_SG_Var[256], KX_SB_Var[256];
-i16 KX_DR_Var[256], KX_DG_Var[256], KX_DB_Var[256];
+static i16 KX_DR_Var[256], KX_DG_Var[256], KX_DB_Var[256];
 i16 KX_IR_Var[256], KX_IG_Var[256], KX_IB_Var[256];
 i16 KX_GradLoop_Var;
 i16 KX_GradInLoop_Var;

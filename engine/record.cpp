@@ -12,12 +12,12 @@
 #include "kx_lib.h"
 
 u16 KX_Event_Var;
-u8 *KX_EventPtr_Var;
-u16 KX_EventFile_Var = KX_BADHANDLE;
-char KX_EventFileName_Var[14];
+static u8 *KX_EventPtr_Var;
+static u16 KX_EventFile_Var = KX_BADHANDLE;  // 0xFFFF for a memory recording
+static char KX_EventFileName_Var[14];  // name.DEM of a memory recording
 u32 KX_EventSize_Var;
-u32 KX_EventTotalSize_Var;
-u16 KX_EventSave_Var;
+static u32 KX_EventTotalSize_Var;  // size of the recording
+static u16 KX_EventSave_Var;  // mode put aside by KX_DesactivateEvent_Var
 
 namespace {
 

@@ -22,13 +22,13 @@ KX_ListEntry *KX_BmapList_Var[KX_LIST_SLOTS];
 KX_ListEntry *KX_SceneList_Var[KX_LIST_SLOTS];
 KX_ListEntry *KX_SoundList_Var[KX_LIST_SLOTS];
 KX_ListEntry *KX_MovieList_Var[KX_LIST_SLOTS];
-KX_ListEntry *KX_AdLibModList_Var[KX_LIST_SLOTS];
-KX_ListEntry *KX_DmaModList_Var[KX_LIST_SLOTS];
+static KX_ListEntry *KX_AdLibModList_Var[KX_LIST_SLOTS];
+static KX_ListEntry *KX_DmaModList_Var[KX_LIST_SLOTS];
 
 KX_Bmap *(*KX_LoadBitMap)(const char *name, u16 kind) = KX_LoadIMC;
-KX_ListKind KX_AnimKind_Var = {KX_AnimListLoad, KX_AnimListFree};
+static KX_ListKind KX_AnimKind_Var = {KX_AnimListLoad, KX_AnimListFree};
 KX_ListKind KX_BlockKind_Var = {KX_BlockListLoad, KX_BlockListFree};
-KX_ListKind KX_SceneKind_Var = {KX_SceneListLoad, KX_SceneListFree};
+static KX_ListKind KX_SceneKind_Var = {KX_SceneListLoad, KX_SceneListFree};
 KX_ListKind KX_MovieKind_Var = {KX_MovieListLoad, KX_MovieListFree};
 
 namespace {

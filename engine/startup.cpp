@@ -24,7 +24,7 @@ i16 KX_NbBmap_Var, KX_NbFile_Var, KX_NbPal_Var, KX_NbFont_Var, KX_NbSound_Var,
     KX_NbBlock_Var, KX_NbAnim_Var, KX_NbScene_Var, KX_NbDat_Var, KX_NbMovie_Var,
     KX_NbZone_Var, KX_NbAdLibMod_Var, KX_NbDmaMod_Var;
 i16 KX_MachineType_Var;
-i16 KX_ProcType_Var;
+static i16 KX_ProcType_Var;
 
 namespace {
 

@@ -15,8 +15,9 @@ i16 KX_SinTab_Var[360];
 u16 **KX_Zoom_Table;
 u16 *KX_Zoom_Size;
 u8 KX_Zoom_Calc;
-i16 KX_Zoom_Distc[KX_ZOOM_SPAN];
-i16 KX_Zoom_DistS[KX_ZOOM_SPAN];
+// Column products of the last rotated blit: (cos >> 6) x (c - 160) and (sin >> 6) x (c - 160).
+static i16 KX_Zoom_Distc[KX_ZOOM_SPAN];
+static i16 KX_Zoom_DistS[KX_ZOOM_SPAN];
 
 namespace {
 

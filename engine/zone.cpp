@@ -7,7 +7,7 @@
 #include "kx_lib.h"
 #include "kx_zone.h"
 
-KX_Zone *KX_ZoneList_Var[KX_MAXZONE];
+static KX_Zone *KX_ZoneList_Var[KX_MAXZONE];
 
 namespace {
 

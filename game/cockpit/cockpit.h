@@ -97,7 +97,7 @@ extern i16 WheelCos[kWheelCos];
 extern i16 WheelBounce[kWheelBounce];
 extern i16 WheelClipLeft[kWheelClipRows], WheelClipRight[kWheelClipRows];
 extern i32 cockpitTrueHeight;
-extern i32 WheelSteer, WheelOnde, WheelOndeLvl;
+extern i32 WheelSteer;
 extern u32 WheelRotation;
 
 void InitWheelTables();

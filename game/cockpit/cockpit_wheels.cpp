@@ -20,7 +20,8 @@ i16 WheelCos[kWheelCos];
 i16 WheelBounce[kWheelBounce];
 i16 WheelClipLeft[kWheelClipRows], WheelClipRight[kWheelClipRows];
 i32 cockpitTrueHeight;
-i32 WheelSteer, WheelOnde, WheelOndeLvl;
+i32 WheelSteer;
+static i32 WheelOnde, WheelOndeLvl;
 u32 WheelRotation;
 
 namespace {

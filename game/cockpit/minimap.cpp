@@ -22,11 +22,11 @@ i32 TurtleHeading;
 float TurtleX, TurtleY;
 MapPoint RoadImagePoints[kRoadImagePoints];
 i32 RoadImageSteps;
-i16 RoadImageMinX, RoadImageMinY, RoadImageMaxX, RoadImageMaxY;
-MapPoint RoadImageFlag;
-u32 RoadImagePixels[kRoadImagePixels];
+static i16 RoadImageMinX, RoadImageMinY, RoadImageMaxX, RoadImageMaxY;
+static MapPoint RoadImageFlag;
+static u32 RoadImagePixels[kRoadImagePixels];
 i32 RoadImageRuns[3];
-i32 RoadImageStride;
+static i32 RoadImageStride;  // buffer width the list was made for (0: none)
 u32 DrapeauCounter, RoadImageBlink;
 
 namespace {

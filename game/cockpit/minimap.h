@@ -25,11 +25,7 @@ extern i32 TurtleHeading;  // degrees, 0 to 360
 extern float TurtleX, TurtleY;
 extern MapPoint RoadImagePoints[kRoadImagePoints];
 extern i32 RoadImageSteps;
-extern i16 RoadImageMinX, RoadImageMinY, RoadImageMaxX, RoadImageMaxY;
-extern MapPoint RoadImageFlag;
-extern u32 RoadImagePixels[kRoadImagePixels];
 extern i32 RoadImageRuns[3];  // entries of 4-, 2- and 1-pixel runs
-extern i32 RoadImageStride;   // buffer width the list was made for (0: none)
 extern u32 DrapeauCounter, RoadImageBlink;
 
 void InitRoadImage();

@@ -15,8 +15,8 @@
 #include "race_setup.h"
 #include "spans.h"
 
-i16 MessageId = -1, MessageMode, MessageTicks, MessageColour = 160, LastMessageId = -1,
-    FinalLapShown;
+i16 MessageTicks, MessageColour = 160, LastMessageId = -1;
+static i16 MessageId = -1, MessageMode, FinalLapShown;
 i16 MessagePos[2] = {0, kMessageY};
 i32 TicksSinceMessage = kMessageRepeatTicks;
 u16 MessageMap[kMessageIds];

@@ -35,7 +35,7 @@ enum : i16 {
 const i32 kMessageY = 100;
 const i16 kMessageRepeatTicks = 55;  // the same id is refused this long
 
-extern i16 MessageId, MessageMode, MessageTicks, MessageColour, LastMessageId, FinalLapShown;
+extern i16 MessageTicks, MessageColour, LastMessageId;
 extern i16 MessagePos[2];  // x, y
 extern i32 TicksSinceMessage;
 extern u16 MessageMap[kMessageIds];  // non-zero once the message's voice was played

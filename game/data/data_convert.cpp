@@ -83,14 +83,18 @@ bool F1_RoadStepValid(const RoadStep &s) {
 }
 
 bool F1_RoadImageValid(const CircuitRoad *road, u32 size) {
-  if (size < 4) return false;
+  // A course file of another length is cut off or has something appended.
+  if (size != sizeof(CircuitRoad)) return false;
   int n = road->stepCount;
   if (n < kMinSteps || n > kMaxSteps) return false;
   // Steps 0 .. n + 4 are read by the road window.
-  if (size < 4 + u32(n + 5) * sizeof(RoadStep)) return false;
   for (int k = 0; k <= n + 4; ++k)
     if (!F1_RoadStepValid(road->steps[k])) return false;
   return true;
+}
+
+bool F1_PathSizeValid(u32 size) {
+  return size % sizeof(VirRec) == 0 && size >= kSavedPathRecords * sizeof(VirRec);
 }
 
 void F1_PatchRoadSteps(CircuitRoad *road) {

@@ -41,6 +41,7 @@ struct TimeRecord {
 
 const int kTimeRecords = 15;
 const u32 kTimeBlockSize = 128;  // the loader's block; the file holds 120 bytes
+const u32 kTimeFileSize = kTimeRecords * sizeof(TimeRecord);
 
 // One racing-line record: four lines of (lateral x, speed).
 struct VirRec {
@@ -117,9 +118,12 @@ const int kMinExtraHalfWidth = -5000;
 const int kMaxExtraHalfWidth = 16000;
 // 1 when a step holds values in those ranges.
 bool F1_RoadStepValid(const RoadStep &step);
-// 1 when a circuit image of `size` bytes holds a usable course: a step count
-// in range, steps 0 .. n + 4 present and each of them valid.
+// 1 when a circuit image of `size` bytes holds a usable course: the file's
+// whole length, a step count in range and steps 0 .. n + 4 valid.
 bool F1_RoadImageValid(const CircuitRoad *road, u32 size);
+// 1 when a racing-line file of `size` bytes holds whole records, at least as
+// many as the line recorder writes.
+bool F1_PathSizeValid(u32 size);
 // Bytes of a line list whose count fits `size`; 0 when not even the count fits.
 u32 F1_LineListBytes(u32 count, u32 size);
 
@@ -161,5 +165,7 @@ u16 F1_Random(u16 n);
 // names it (upper case).
 void F1_RealPath(const char *name, char *out, u32 size);
 
-// Fatal end for a missing or damaged data file: message, exit code 1.
+// Fatal end for a missing or damaged data file: message, exit code 1. A file
+// of a fixed size counts as damaged when it is shorter (the circuit also when
+// it is longer; a longer record file gives its record).
 void F1_DataFault(const char *name);

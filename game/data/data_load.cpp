@@ -1,6 +1,7 @@
-// Loaders and writers of the game's DATA files. Fixed-size records always get
-// their full block, zero-filled, whatever the file's length; counts read from a
-// file are checked against the bytes that hold them.
+// Loaders and writers of the game's DATA files. Fixed-size records get their
+// full block; a file shorter than its record is damaged and ends the game like
+// a missing required one. Counts read from a file are checked against the
+// bytes that hold them.
 #include <cstdio>
 #include <cstring>
 
@@ -53,14 +54,17 @@ static u32 ReadInto(const char *name, void *buffer, u32 size) {
   return n > 0 ? u32(n) : 0;
 }
 
-// A zero-filled block of blockSize holding the start of the file; fileSize
-// gets the file's length (0 when missing). Null only when the arena is full.
-static void *LoadFixed(const char *name, u32 blockSize, u32 *fileSize) {
+// A zero-filled block of blockSize holding at most the first readSize bytes
+// of the file; fileSize gets the file's length (0 when missing). A file
+// present but shorter than `least` bytes is damaged: the game ends naming it.
+// Null only when the arena is full.
+static void *LoadFixed(const char *name, u32 blockSize, u32 readSize, u32 least, u32 *fileSize) {
+  *fileSize = KX_FileSize(name);
+  if (*fileSize && *fileSize < least) F1_DataFault(name);
   void *block = KX_GetMem(blockSize);
   if (!block) return nullptr;
   memset(block, 0, blockSize);
-  *fileSize = KX_FileSize(name);
-  if (*fileSize) ReadInto(name, block, blockSize);
+  if (*fileSize) ReadInto(name, block, readSize < blockSize ? readSize : blockSize);
   return block;
 }
 
@@ -107,7 +111,8 @@ AutoPlay *LoadDATA_Alloc_Ptr_AutoPlay(const char *prefix, int number) {
   u32 size;
   KX_SetDirectory("DATA");
   DataName(name, sizeof(name), prefix, number);
-  AutoPlay *rec = static_cast<AutoPlay *>(LoadFixed(name, sizeof(AutoPlay), &size));
+  const u32 whole = sizeof(AutoPlay);
+  AutoPlay *rec = static_cast<AutoPlay *>(LoadFixed(name, whole, whole, whole, &size));
   if (rec) F1_FormatAutoPlayData(rec);
   return rec;
 }
@@ -148,9 +153,11 @@ void F1_LoadPath(int road) {
   u32 size;
   KX_SetDirectory("DATA");
   snprintf(name, sizeof(name), "TRJT%d", road);
-  if (KX_FileSize(name) == 0) F1_DataFault(name);
+  // Required: missing, torn or cut short, the opponents have no lines to follow.
+  if (!F1_PathSizeValid(KX_FileSize(name))) F1_DataFault(name);
   if (TrajctTab) KX_Release(TrajctTab);
-  TrajctTab = static_cast<VirRec *>(LoadFixed(name, kLinePathRecords * sizeof(VirRec), &size));
+  const u32 block = kLinePathRecords * sizeof(VirRec);
+  TrajctTab = static_cast<VirRec *>(LoadFixed(name, block, block, 0, &size));
   if (!TrajctTab) return;
   TrajctRecords = size / sizeof(VirRec);
   if (TrajctRecords > u32(kLinePathRecords)) TrajctRecords = kLinePathRecords;
@@ -165,14 +172,14 @@ void MountCircDATA(int road) {
   KX_SetDirectory("DATA");
   if (TheEdit) KX_Release(TheEdit);
   DataName(name, sizeof(name), "ROAD", road);
-  TheEdit = static_cast<CircuitRoad *>(LoadFixed(name, sizeof(CircuitRoad), &size));
+  TheEdit = static_cast<CircuitRoad *>(LoadFixed(name, sizeof(CircuitRoad), sizeof(CircuitRoad), 0, &size));
   if (!TheEdit) return;
   F1_FormatRoadData(TheEdit);
   if (!F1_RoadImageValid(TheEdit, size)) F1_DataFault(name);
 
   if (AllTime) KX_Release(AllTime);
   DataName(name, sizeof(name), "TmEx", 128 + ConcParm);
-  AllTime = static_cast<TimeRecord *>(LoadFixed(name, kTimeBlockSize, &size));
+  AllTime = static_cast<TimeRecord *>(LoadFixed(name, kTimeBlockSize, kTimeFileSize, kTimeFileSize, &size));
   if (AllTime) F1_FormatAllTimeExtendRecData(AllTime);
   // A missing time file leaves zero times; the racing lines are still
   // loaded, since the opponents cannot run without them.

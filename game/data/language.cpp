@@ -9,7 +9,7 @@
 #include "kx_lib.h"
 
 char *ML_Base[ML_LANGUAGES];
-char *ML_Ptr[ML_LANGUAGES][ML_TEXTS];
+static char *ML_Ptr[ML_LANGUAGES][ML_TEXTS];
 static u16 ML_Count[ML_LANGUAGES];
 
 bool ML_ReadLine(const u8 *&p, const u8 *end, char *line) {

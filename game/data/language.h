@@ -7,7 +7,6 @@ const int ML_LANGUAGES = 5;
 const int ML_TEXTS = 100;
 
 extern char *ML_Base[ML_LANGUAGES];
-extern char *ML_Ptr[ML_LANGUAGES][ML_TEXTS];
 
 // Reads LANGUE.TXT from the library's current directory; missing: KX_Exit(10).
 void ML_InitMessage();

@@ -20,11 +20,12 @@
 #include "shell.h"
 
 i32 vt, regime, rapport, accY;
-i16 FAcc;
+static i16 FAcc;
 i32 ThrottleLoad, GripLost, SlipRevs;
 i16 SteerAngle;
-i32 SteerHeld, mvL, bracage, BracageEffect = 1000, CarHeading, TrackHeading, Travers, OldTravers,
-    TraversDelta, SlideRate, derapage, MyX, MyVX, OldMyX;
+i32 mvL, bracage, BracageEffect = 1000, CarHeading, TrackHeading, Travers, OldTravers, SlideRate,
+    derapage, MyX, MyVX, OldMyX;
+static i32 SteerHeld, TraversDelta;
 i32 Assiette, VctAss, AccAss, Decole, Decolage, DecolageVct, DecAngle;
 i16 T;
 i32 Vibrations, CameraShift;

@@ -6,11 +6,10 @@
 #include "road_window.h"
 
 extern i32 vt, regime, rapport, accY;
-extern i16 FAcc;
 extern i32 ThrottleLoad, GripLost, SlipRevs;
 extern i16 SteerAngle;
-extern i32 SteerHeld, mvL, bracage, BracageEffect, CarHeading, TrackHeading, Travers,
-    OldTravers, TraversDelta, SlideRate, derapage, MyX, MyVX, OldMyX;
+extern i32 mvL, bracage, BracageEffect, CarHeading, TrackHeading, Travers, OldTravers, SlideRate,
+    derapage, MyX, MyVX, OldMyX;
 extern i32 Assiette, VctAss, AccAss, Decole, Decolage, DecolageVct, DecAngle;
 extern i32 Vibrations, CameraShift;
 extern i32 CurentOnde, OndeVct, OndeLvl;

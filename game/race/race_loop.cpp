@@ -21,12 +21,14 @@
 i32 MultForTime = 2;
 i32 FrameMicros;
 i64 TotalMicros;
-i32 TotalTicks, LastTotalTicks = -1;
+i32 TotalTicks;
+static i32 LastTotalTicks = -1;
 i16 StartUpCount, StartUp;
 i32 LapTime, MyTime, LastLapTime, MyLapRecor, OldLapRecor, OldLapTime, TimeExtend;
-i32 BlinkTicks;
+static i32 BlinkTicks;
 i16 RaceFinished = 1, StopAnims, EndScreen, AfterFinish, TimeUpShown;
-i16 AutoPlayIndx, FadeInCount;
+i16 AutoPlayIndx;
+static i16 FadeInCount;
 u8 TheCielClr;
 i32 F1_FixedTicks;
 i32 F1_WaitCounter;

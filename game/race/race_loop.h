@@ -11,12 +11,11 @@ const i32 kTickMicros = 16666;
 extern i32 MultForTime;
 extern i32 FrameMicros;
 extern i64 TotalMicros;   // measured race time, paused time excluded
-extern i32 TotalTicks, LastTotalTicks;
+extern i32 TotalTicks;
 extern i16 StartUpCount, StartUp;
 extern i32 LapTime, MyTime, LastLapTime, MyLapRecor, OldLapRecor, OldLapTime, TimeExtend;
-extern i32 BlinkTicks;
 extern i16 RaceFinished, StopAnims, EndScreen, AfterFinish, TimeUpShown;
-extern i16 AutoPlayIndx, FadeInCount;
+extern i16 AutoPlayIndx;
 extern u8 TheCielClr;  // sky colour of the frame
 // Ticks per frame forced by the race harness (0: measured from the clock).
 extern i32 F1_FixedTicks;

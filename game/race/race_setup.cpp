@@ -42,7 +42,8 @@ i16 VirageParm = 1;
 i16 F1SoundsFlag;
 u16 Sts_KEY_RAPM, Sts_KEY_RAPP, Sts_KEY_CENTRAGE, Sts_KEY_FREIN, Sts_KEY_ACCL, Sts_KEY_VOLANTD,
     Sts_KEY_VOLANTG;
-i32 xStart, zStart;
+i32 xStart;
+static i32 zStart;
 i16 StartWithTime;
 i16 F1_FinalLapFlag;
 i32 F1_MaxDerap, F1_MaxBracage, F1_Decroche, F1_DecrocheSound, F1_MaxVitesse;

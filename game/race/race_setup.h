@@ -43,7 +43,7 @@ extern i16 VirageParm;
 extern i16 F1SoundsFlag;
 extern u16 Sts_KEY_RAPM, Sts_KEY_RAPP, Sts_KEY_CENTRAGE, Sts_KEY_FREIN, Sts_KEY_ACCL,
     Sts_KEY_VOLANTD, Sts_KEY_VOLANTG;
-extern i32 xStart, zStart;
+extern i32 xStart;
 extern i16 StartWithTime;
 extern i16 F1_FinalLapFlag;
 extern i32 F1_MaxDerap, F1_MaxBracage, F1_Decroche, F1_DecrocheSound, F1_MaxVitesse;

@@ -28,11 +28,8 @@
 #include "shell.h"
 #include "sound_fx.h"
 
-i16 F1_ExitApp, QuitDemanded, Code1, Code2, Code3, F1_NetworkPause;
-KX_Bmap *F1_Offscreen;
-i16 SCREENWIDTH, SCREENTRUEWIDTH, SCREENHEIGHT;
+i16 QuitDemanded, Code1, Code2, Code3;
 KX_Bmap *PauseBmapBack;
-KX_Font *MyFont;
 
 void DebugMessage(const char *) {}
 void OpenDATAFiles() {}

@@ -20,7 +20,8 @@
 
 WIN_EngineRec WIN_Engine;
 SndVar theSndVar;
-KX_Sound *theSndSound1, *theSndSound2, *theSndVoiture, *theSndDerap;
+KX_Sound *theSndSound1, *theSndSound2, *theSndDerap;
+static KX_Sound *theSndVoiture;
 u8 *theSndTable;
 KX_Sound *PlaySoundBuffer;
 u16 CurPlaySoundIndex;

@@ -65,7 +65,7 @@ struct SndVar {
 };
 extern SndVar theSndVar;
 
-extern KX_Sound *theSndSound1, *theSndSound2, *theSndVoiture, *theSndDerap;
+extern KX_Sound *theSndSound1, *theSndSound2, *theSndDerap;
 extern u8 *theSndTable;
 
 // One-shot shared with the effects: the sample mixed into the stream, its

@@ -20,10 +20,10 @@ KX_Sound *Boum_SND, *Boum_Midle_SND, *Boum_Small_SND, *Drpg_A_SOUND, *CONGRAT, *
 KX_Sound *RANK, *ONE, *TWO, *THREE, *FOUR, *FIVE, *SIX, *SEVEN, *EIGHT, *NINE, *TEN, *YOUWIN,
     *YOULOSE, *GAMEOVER;
 
-const char *const SongNames[kSongCount] = {"VOLPROOT.MID", "VOLPTEKK.MID", "VOLPFAST.MID",
+static const char *const SongNames[kSongCount] = {"VOLPROOT.MID", "VOLPTEKK.MID", "VOLPFAST.MID",
                                            "VOLPLOOP.MID", "VOLPCIRC.MID", "VOLPLOST.MID",
                                            "VOLPCHMP.MID"};
-const u16 SongTracks[kSongCount] = {2, 3, 4, 5, 6, 7, 8};
+static const u16 SongTracks[kSongCount] = {2, 3, 4, 5, 6, 7, 8};
 void *CurrentSong;
 i32 CurrentSongIndex = -1;
 

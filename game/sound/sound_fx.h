@@ -15,8 +15,6 @@ extern KX_Sound *RANK, *ONE, *TWO, *THREE, *FOUR, *FIVE, *SIX, *SEVEN, *EIGHT, *
 const i16 kSndMessage = 100;  // SND_who while a spoken message is mixed
 const i32 kSongCount = 7;
 const i32 kSongStarted = 16;  // CurrentSongIndex of a song started by F1_StartModule
-extern const char *const SongNames[kSongCount];
-extern const u16 SongTracks[kSongCount];
 extern void *CurrentSong;  // the MIDI record, or in CD mode the song's name
 extern i32 CurrentSongIndex;
 

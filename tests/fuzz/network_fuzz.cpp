@@ -16,6 +16,7 @@
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
+#include "race_rig.h"
 #include "race_setup.h"
 
 using namespace netfmt;
@@ -70,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   MemNetTransport game(hub, "ALPHA");
   static CircuitRoad road;
   static CircParamBlock prm;
-  road.stepCount = 100;
   polls = 0;
   F1_ResetNetShell();
   F1_NetShell.Trace = Quiet;
@@ -80,22 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   F1_NetShell.EscapeDown = Escape;
   F1_ResetRaceHooks();
   KXNetSetTransport(&game);
-  TheEdit = &road;
-  F1_InitDefault(&prm);
-  CircPrm = &prm;
-  ConcParm = 2;
-  SndParm = 1;
-  InitBoiteDeVitesse(ConcParm);
-  for (int c = 0; c < F1_CARS; ++c) {
-    tabf1[c] = F1Car{};
-    tabf1[c].control = F1_CONTROL_LOCAL;
-  }
-  MyF1Number = 0;
-  F1_ChocCount = 0;
-  RaceFinished = 0;
-  Playing_Mode = PLAY_NETWORK;
-  F1_Protocol = 0;
-  vt = regime = rapport = MyX = rltvZ = MyDistanceFromStart = 0;
+  raceharness::ResetNetRace(&road, &prm);
   if (F1_InitNetWork() != 1) abort();
 
   std::vector<MemNetTransport *> others;

@@ -11,6 +11,7 @@
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
+#include "race_rig.h"
 #include "race_setup.h"
 #include "road_window.h"
 #include "shell.h"
@@ -53,21 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::WriteData("ROAD128", parts[0]);
   fuzz::WriteData("TRJT128", path);
   clockMs = 0;
-  F1_ResetRaceHooks();
-  F1_RaceHooks.DisplayMessage = NoMessage;
-  F1_RaceHooks.PlayEffect = NoEffect;
-  F1_RaceHooks.ReadMs = Clock;
-  F1_RaceHooks.WaitMs = Wait;
-  F1_RaceHooks.PrincipalMenu = Menu;
+  raceharness::RaceCalls calls;
+  calls.message = NoMessage;
+  calls.effect = NoEffect;
+  calls.readMs = Clock;
+  calls.waitMs = Wait;
+  calls.menu = Menu;
+  raceharness::PlugRaceCalls(calls);
   KX_InstallSpecialKey();
   WIN_ClearKeyMap();
 
-  CircPrm = static_cast<CircParamBlock *>(KX_GetMem(sizeof(CircParamBlock)));
-  F1_InitDefault(CircPrm);
-  Sts_KEY_FREIN = CircPrm->modes[CTL_BRAKE];
-  Sts_KEY_ACCL = CircPrm->modes[CTL_ACCEL];
-  Sts_KEY_VOLANTD = CircPrm->modes[CTL_RIGHT];
-  Sts_KEY_VOLANTG = CircPrm->modes[CTL_LEFT];
+  raceharness::UseFactoryRecord();
   ConcParm = 2;
   MountCircDATA(128);
   for (int i = 0; i < kTimeRecords; ++i) {
@@ -77,22 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   F1_InitTables();
   F1_InitCollisionDecors();
   u8 setting = keys.empty() ? 0 : keys[0];
+  raceharness::ResetRaceGlobals();
   Playing_Mode = setting & 1 ? PLAY_PRACTICE : PLAY_ARCADE;
-  AutoDemoMode = 0;
-  CircSel = 0;
-  SndParm = 2;
   BVParm = i16(setting >> 1 & 1);
   VirageParm = i16(1 + (setting >> 2 & 1));
   Nbr_Points = i16(8 + (setting >> 3 & 15) % 26);
-  MyF1Number = 0;
-  NbStartPlaces = 10;
-  F1_ExitApp = 0;
   F1_FixedTicks = 1 + (setting >> 7);
-  MultForTime = 1;
-  TotalMicros = 0;
-  TotalTicks = 0;
-  StartWithTime = 0;
-  InitBoiteDeVitesse(ConcParm);
   InitForPlay(i16(1 + (setting >> 4) % 10));
   F1_ReInit();
 

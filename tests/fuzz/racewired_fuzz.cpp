@@ -23,9 +23,6 @@
 #include "shell.h"
 #include "../game/wired_race_testlib.h"
 
-// The shell's screen bitmap (racer.exe defines it in its main sequence).
-KX_Bmap *F1_Offscreen;
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   const char *data = getenv("KX_DATA_DIR");
   if (!data) {

@@ -40,8 +40,6 @@
 #include "shell.h"
 #include "wired_race_testlib.h"
 
-KX_Bmap *F1_Offscreen;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,9 +11,6 @@
 #include "select.h"
 #include "shell.h"
 
-// The shell's globals that the front end's libraries read; racer.exe has its own.
-KX_Bmap *F1_Offscreen;
-
 namespace {
 
 const u16 kScale0[12] = {10, 6, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0};

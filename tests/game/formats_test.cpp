@@ -148,18 +148,31 @@ TEST_F(RoadPatch, CheckpointIsNeverCopied) {
   EXPECT_EQ(31, road.steps[0].object);
 }
 
-TEST(GameFormats, RoadImageChecksCountAgainstLength) {
+// The step count's range, and the file's whole length: a course cut short
+// (even where its count would still fit) or grown is damaged.
+TEST(GameFormats, RoadImageChecksCountAndLength) {
   CircuitRoad road;
   memset(&road, 0, sizeof(road));
   struct Case { u16 steps; u32 size; bool ok; } cases[] = {
       {30, 24016, false},  {31, 24016, true},   {1996, 24016, true}, {1997, 24016, false},
-      {0, 24016, false},   {200, 4 + 12 * 205, true}, {200, 4 + 12 * 205 - 1, false},
-      {200, 3, false},
+      {0, 24016, false},   {200, 4 + 12 * 205, false}, {200, 24016 / 2, false},
+      {200, 24015, false}, {200, 24017, false}, {200, 24016 + 4096, false},
+      {200, 3, false},     {200, 0, false},
   };
   for (auto &c : cases) {
     road.stepCount = c.steps;
     EXPECT_EQ(c.ok, F1_RoadImageValid(&road, c.size)) << c.steps << " " << c.size;
   }
+}
+
+// Racing lines: whole 16-byte records, at least the 500 the recorder writes.
+TEST(GameFormats, PathFileLength) {
+  struct Case { u32 size; bool ok; } const cases[] = {
+      {0, false},    {16, false},   {4000, false}, {7984, false}, {7999, false},
+      {8000, true},  {8001, false}, {8016, true},  {8000 + 4096, true}, {32016, true},
+      {32016 + 15, false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.ok, F1_PathSizeValid(c.size)) << c.size;
 }
 
 // The ranges the road arithmetic carries; steps past n + 4 are never read.

@@ -27,8 +27,6 @@
 
 using gametest::DataRoot;
 
-KX_Bmap *F1_Offscreen;
-
 namespace {
 
 std::vector<u8> Bytes(const std::string &s) { return std::vector<u8>(s.begin(), s.end()); }

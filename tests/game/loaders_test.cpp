@@ -1,5 +1,5 @@
-// Loaders of the DATA files on small fixtures: full blocks for short files,
-// counts checked against lengths, the circuit patches through a real load,
+// Loaders of the DATA files on small fixtures: fixed-size files cut short or
+// grown, counts checked against lengths, the circuit patches through a real load,
 // the parameter record's defaults, clamps, round trip and failed save.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<u8> RoadImage(int steps, size_t bytes = sizeof(CircuitRoad)) {
   return v;
 }
 
-std::vector<u8> PathImage(int records) {
+std::vector<u8> PathImage(int records = kSavedPathRecords) {
   std::vector<u8> v;
   for (int r = 0; r < records; ++r)
     for (int w = 0; w < 8; ++w) PutBE16(v, r * 10 + w);
@@ -44,10 +44,9 @@ class Loaders : public DataRoot {
   }
 };
 
-TEST_F(Loaders, CircuitShortFileGetsAFullZeroFilledBlock) {
-  // 200 steps need steps 0 .. 204 in the file; the rest of the block is zero.
-  Write("ROAD130", RoadImage(200, 4 + 12 * 205));
-  Write("TRJT130", PathImage(300));
+TEST_F(Loaders, CircuitLoadsInMachineOrder) {
+  Write("ROAD130", RoadImage(200));
+  Write("TRJT130", PathImage());
   Write("TMEX128", std::vector<u8>(120, 0));
   ConcParm = 0;
   MountCircDATA(130);
@@ -56,8 +55,8 @@ TEST_F(Loaders, CircuitShortFileGetsAFullZeroFilledBlock) {
   EXPECT_EQ(200, TheEdit->stepCount);
   EXPECT_EQ(2, TheEdit->scenery);
   EXPECT_EQ(-1 + 204 % 3, TheEdit->steps[204].curvature);
-  EXPECT_EQ(0, TheEdit->steps[205].surface);
-  EXPECT_EQ(0, TheEdit->steps[2000].extraHalfWidth);
+  EXPECT_EQ(20 + 2000 % 7, TheEdit->steps[2000].surface);
+  EXPECT_EQ(100, TheEdit->steps[2000].extraHalfWidth);
 }
 
 TEST_F(Loaders, CircuitPatchesThroughTheLoader) {
@@ -65,7 +64,7 @@ TEST_F(Loaders, CircuitPatchesThroughTheLoader) {
   for (auto &c : cases) {
     SCOPED_TRACE(c.steps);
     Write("ROAD128", RoadImage(c.steps));
-    Write("TRJT128", PathImage(500));
+    Write("TRJT128", PathImage());
     MountCircDATA(128);
     ASSERT_NE(nullptr, TheEdit);
     EXPECT_EQ(1000, TheEdit->steps[1].marking);
@@ -85,7 +84,7 @@ TEST_F(Loaders, CircuitPatchesThroughTheLoader) {
 
 TEST_F(Loaders, MissingTimesGiveZeroTimesAndStillLoadLines) {
   Write("ROAD129", RoadImage(100));
-  Write("TRJT129", PathImage(10));
+  Write("TRJT129", PathImage());
   ConcParm = 2;
   MountCircDATA(129);
   ASSERT_NE(nullptr, AllTime);
@@ -94,35 +93,45 @@ TEST_F(Loaders, MissingTimesGiveZeroTimesAndStillLoadLines) {
   ASSERT_NE(nullptr, TrajctTab);
 }
 
-TEST_F(Loaders, ShortTimeFileIsZeroFilled) {
+// A longer time file gives its 15 records; what follows them is not read.
+TEST_F(Loaders, LongerTimeFileGivesItsRecords) {
   Write("ROAD129", RoadImage(100));
-  Write("TRJT129", PathImage(10));
+  Write("TRJT129", PathImage());
   std::vector<u8> t;
-  for (int i = 0; i < 3; ++i) { PutBE16(t, 0); PutBE16(t, 60 + i); PutBE16(t, 3); PutBE16(t, 0); }
-  t.push_back(0xFF);
+  for (int i = 0; i < kTimeRecords; ++i) { PutBE16(t, 0); PutBE16(t, 60 + i); PutBE16(t, 3); PutBE16(t, 0); }
+  t.resize(t.size() + 4096, 0xFF);
   Write("TMEX129", t);
   ConcParm = 1;
   MountCircDATA(129);
+  EXPECT_EQ(kTimeBlockSize, BlockSize(AllTime));
   EXPECT_EQ(62, AllTime[2].seconds);
-  EXPECT_EQ(3, AllTime[2].laps);
-  EXPECT_EQ(0, AllTime[3].laps);
+  EXPECT_EQ(3, AllTime[14].laps);
+  EXPECT_EQ(74, AllTime[14].seconds);
+  const u8 *tail = reinterpret_cast<const u8 *>(AllTime) + kTimeFileSize;
+  for (u32 i = 0; i < kTimeBlockSize - kTimeFileSize; ++i) EXPECT_EQ(0, tail[i]);
 }
 
+// The file's records, as many as it holds up to one per step, the rest of
+// the block zero; the three start records at the start speed.
 TEST_F(Loaders, RacingLinesFullBlockAndStartSpeeds) {
-  Write("TRJT140", PathImage(6));
-  std::vector<u8> img = PathImage(6);
-  img.resize(img.size() + 5, 0x7F);  // a torn record at the end
-  Write("TRJT140", img);
-  F1_LoadPath(140);
-  ASSERT_NE(nullptr, TrajctTab);
-  EXPECT_EQ(u32(kLinePathRecords * sizeof(VirRec)), BlockSize(TrajctTab));
-  EXPECT_EQ(6u, TrajctRecords);
-  for (int r = 0; r < 3; ++r)
-    for (int w = 0; w < 8; ++w) EXPECT_EQ(w % 2 ? 3840 : r * 10 + w, TrajctTab[r].line[w]);
-  EXPECT_EQ(52, TrajctTab[5].line[2]);
-  EXPECT_EQ(0x7F7F, TrajctTab[6].line[0]);  // the torn bytes, the rest zero
-  EXPECT_EQ(0, TrajctTab[6].line[3]);
-  EXPECT_EQ(0, TrajctTab[2000].line[7]);
+  struct Case { int records; u32 kept; } const kCases[] = {
+      {kSavedPathRecords, u32(kSavedPathRecords)},
+      {kSavedPathRecords + 256, u32(kSavedPathRecords + 256)},  // grown by whole records
+      {kLinePathRecords + 10, u32(kLinePathRecords)},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.records);
+    Write("TRJT140", PathImage(c.records));
+    F1_LoadPath(140);
+    ASSERT_NE(nullptr, TrajctTab);
+    EXPECT_EQ(u32(kLinePathRecords * sizeof(VirRec)), BlockSize(TrajctTab));
+    EXPECT_EQ(c.kept, TrajctRecords);
+    for (int r = 0; r < 3; ++r)
+      for (int w = 0; w < 8; ++w) EXPECT_EQ(w % 2 ? 3840 : r * 10 + w, TrajctTab[r].line[w]);
+    int last = int(c.kept) - 1;
+    EXPECT_EQ(i16(last * 10 + 2), TrajctTab[last].line[2]);
+    if (c.kept < u32(kLinePathRecords)) EXPECT_EQ(0, TrajctTab[c.kept].line[3]);
+  }
 }
 
 TEST_F(Loaders, CarListsCheckLengthsAndCounts) {
@@ -174,11 +183,13 @@ TEST_F(Loaders, MessageListMissingOrOverlong) {
   KX_Release(l);
 }
 
-TEST_F(Loaders, RecordedDriveShortFileIsZeroFilled) {
+TEST_F(Loaders, RecordedDriveRoundTrip) {
   std::vector<u8> a;
   PutBE16(a, 0);
   PutBE16(a, -20); PutBE16(a, 1); PutBE16(a, 65535); PutBE16(a, 0);
+  a.resize(sizeof(AutoPlay) + 4096, 0);  // a longer file gives its record
   Write("AUTO129", a);
+  a.resize(sizeof(AutoPlay));
   AutoPlay *rec = LoadDATA_Alloc_Ptr_AutoPlay("Auto", 129);
   ASSERT_NE(nullptr, rec);
   EXPECT_EQ(sizeof(AutoPlay), BlockSize(rec));
@@ -281,7 +292,7 @@ TEST_F(LoadersDeathTest, MissingOrBadCircuitEndsTheGame) {
   KX_Flags_Var |= FL_ERROR;
   EXPECT_EXIT(MountCircDATA(131), ::testing::ExitedWithCode(1), "");
   Write("ROAD131", RoadImage(30));
-  Write("TRJT131", PathImage(10));
+  Write("TRJT131", PathImage());
   EXPECT_EXIT(MountCircDATA(131), ::testing::ExitedWithCode(1), "");
   Write("ROAD131", RoadImage(1997));
   EXPECT_EXIT(MountCircDATA(131), ::testing::ExitedWithCode(1), "");
@@ -292,7 +303,7 @@ TEST_F(LoadersDeathTest, MissingOrBadCircuitEndsTheGame) {
 // Damaged steps end the game with the file's name, before any road is built.
 TEST_F(LoadersDeathTest, CircuitStepsOutOfRangeEndTheGame) {
   KX_Flags_Var &= ~u32(FL_ERROR);  // the error report names the file
-  Write("TRJT133", PathImage(10));
+  Write("TRJT133", PathImage());
   struct Case { int word, step; i16 value; } const kCases[] = {
       {0, 50, 32767}, {0, 50, -128}, {1, 3, 128}, {2, 0, 400}, {3, 104, -1},
       {4, 7, 1001}, {5, 9, -5001}, {5, 9, 16001},
@@ -314,6 +325,41 @@ TEST_F(LoadersDeathTest, CircuitStepsOutOfRangeEndTheGame) {
   }
   Write("ROAD133", image);
   EXPECT_EXIT(MountCircDATA(133), ::testing::ExitedWithCode(1), "ROAD133");
+}
+
+// A fixed-size file cut short (or a circuit grown) ends the game with the
+// file's name, as a missing required file does; the racing lines have no
+// fixed size but must hold whole records, at least the recorder's 500.
+TEST_F(LoadersDeathTest, DamagedFileLengthEndsTheGameNamingIt) {
+  KX_Flags_Var &= ~u32(FL_ERROR);  // the error report names the file
+  const size_t kRoad = sizeof(CircuitRoad), kPath = kSavedPathRecords * sizeof(VirRec);
+  const size_t kDrive = sizeof(AutoPlay);
+  // file on disk, size, the name the message gives, a recorded drive
+  struct Case { const char *file; size_t size; const char *named; bool drive; } const kCases[] = {
+      {"ROAD134", kRoad / 2, "ROAD134", false},    {"ROAD134", kRoad - 1, "ROAD134", false},
+      {"ROAD134", kRoad + 1, "ROAD134", false},    {"ROAD134", kRoad + 4096, "ROAD134", false},
+      {"TRJT134", kPath / 2, "TRJT134", false},    {"TRJT134", kPath - 1, "TRJT134", false},
+      {"TRJT134", kPath + 4095, "TRJT134", false}, {"TRJT134", 16, "TRJT134", false},
+      {"TMEX130", kTimeFileSize / 2, "TmEx130", false},
+      {"TMEX130", kTimeFileSize - 1, "TmEx130", false},
+      {"AUTO129", kDrive / 2, "Auto129", true},    {"AUTO129", kDrive - 1, "Auto129", true},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.size));
+    Write("ROAD134", RoadImage(100));
+    Write("TRJT134", PathImage());
+    Write("TMEX130", std::vector<u8>(kTimeFileSize, 0));
+    std::vector<u8> image = Read(c.file);
+    if (image.empty()) image = std::vector<u8>(kDrive, 0);
+    image.resize(c.size, 0x33);
+    Write(c.file, image);
+    ConcParm = 2;
+    if (c.drive)
+      EXPECT_EXIT(LoadDATA_Alloc_Ptr_AutoPlay("Auto", 129), ::testing::ExitedWithCode(1), c.named);
+    else
+      EXPECT_EXIT(MountCircDATA(134), ::testing::ExitedWithCode(1), c.named);
+    fs::remove(root_ / "DATA" / c.file);
+  }
 }
 
 TEST_F(LoadersDeathTest, MissingRacingLinesEndTheGame) {

@@ -18,6 +18,7 @@
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
+#include "race_rig.h"
 #include "race_setup.h"
 #include "road_window.h"
 #include "shell.h"
@@ -88,24 +89,9 @@ class Net : public ::testing::Test {
     F1_ResetRaceHooks();
     F1_RaceHooks.PauseEngine = PauseEngine;
     KXNetSetTransport(&game);
-    road.stepCount = 100;
-    TheEdit = &road;
-    F1_InitDefault(&prm);
-    CircPrm = &prm;
-    ConcParm = 2;
-    SndParm = 1;
-    InitBoiteDeVitesse(ConcParm);
-    for (int c = 0; c < F1_CARS; ++c) {
-      tabf1[c] = F1Car{};
-      tabf1[c].control = F1_CONTROL_LOCAL;
+    raceharness::ResetNetRace(&road, &prm);
+    for (int c = 0; c < F1_CARS; ++c)
       std::snprintf(tabcolorsF1[c].name, sizeof tabcolorsF1[c].name, "Driver number %d", c);
-    }
-    MyF1Number = 0;
-    F1_ChocCount = 0;
-    RaceFinished = 0;
-    Playing_Mode = PLAY_NETWORK;
-    F1_Protocol = 0;
-    vt = regime = rapport = MyX = rltvZ = MyDistanceFromStart = 0;
     ASSERT_EQ(1, F1_InitNetWork());
   }
   void TearDown() override {

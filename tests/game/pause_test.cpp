@@ -12,9 +12,6 @@
 #include "shell.h"
 #include "race_testlib.h"
 
-// The shell's globals that the front end's libraries read; racer.exe has its own.
-KX_Bmap *F1_Offscreen;
-
 namespace {
 
 using racetest::Race;

@@ -16,6 +16,7 @@
 #include "kx_window_input.h"
 #include "player_car.h"
 #include "race_hooks.h"
+#include "race_rig.h"
 #include "race_loop.h"
 #include "race_setup.h"
 #include "road_window.h"
@@ -57,57 +58,22 @@ class Race : public ::testing::Test {
     KX_MemAsked_Var = 4 * 1024 * 1024;
     ASSERT_EQ(0, KX_InitMemManager());
     Recorded() = Calls();
-    F1_ResetRaceHooks();
-    F1_RaceHooks.DisplayMessage = Message;
-    F1_RaceHooks.PlayEffect = Effect;
-    F1_RaceHooks.ReadMs = Clock;
-    F1_RaceHooks.WaitMs = Wait;
-    F1_RaceHooks.ReadMicros = Micros;
-    F1_RaceHooks.PrincipalMenu = Menu;
+    raceharness::RaceCalls calls;
+    calls.message = Message;
+    calls.effect = Effect;
+    calls.readMs = Clock;
+    calls.waitMs = Wait;
+    calls.readMicros = Micros;
+    calls.menu = Menu;
+    raceharness::PlugRaceCalls(calls);
     KX_InstallSpecialKey();
     WIN_ClearKeyMap();
 
-    CircPrm = static_cast<CircParamBlock *>(KX_GetMem(sizeof(CircParamBlock)));
-    F1_InitDefault(CircPrm);
-    Sts_KEY_FREIN = CircPrm->modes[CTL_BRAKE];
-    Sts_KEY_ACCL = CircPrm->modes[CTL_ACCEL];
-    Sts_KEY_VOLANTD = CircPrm->modes[CTL_RIGHT];
-    Sts_KEY_VOLANTG = CircPrm->modes[CTL_LEFT];
-    TheEdit = static_cast<CircuitRoad *>(KX_GetMem(sizeof(CircuitRoad)));
-    memset(TheEdit, 0, sizeof(CircuitRoad));
-    TheEdit->stepCount = kSteps;
-    TheEdit->scenery = 1;
-    AllTime = static_cast<TimeRecord *>(KX_GetMem(kTimeBlockSize));
-    memset(AllTime, 0, kTimeBlockSize);
-    for (int i = 0; i < kTimeRecords; ++i) {
-      AllTime[i].seconds = 60;
-      AllTime[i].laps = 3;
-    }
-    TrajctTab = static_cast<VirRec *>(KX_GetMem(kLinePathRecords * sizeof(VirRec)));
-    for (int k = 0; k < kLinePathRecords; ++k)
-      for (int w = 0; w < 8; w += 2) {
-        TrajctTab[k].line[w] = 0;
-        TrajctTab[k].line[w + 1] = 3000;
-      }
+    raceharness::UseFactoryRecord();
+    raceharness::HoldCourse(kSteps, 60, 3);
     F1_InitTables();
     F1_InitCollisionDecors();
-    Playing_Mode = PLAY_ARCADE;
-    AutoDemoMode = 0;
-    CircSel = 0;
-    ConcParm = 2;
-    SndParm = 2;
-    BVParm = 1;
-    VirageParm = 1;
-    Nbr_Points = 16;
-    MyF1Number = 0;
-    NbStartPlaces = 10;
-    F1_ExitApp = 0;
-    F1_FixedTicks = 1;
-    MultForTime = 1;
-    TotalMicros = 0;
-    TotalTicks = 0;
-    StartWithTime = 0;
-    InitBoiteDeVitesse(ConcParm);
+    raceharness::ResetRaceGlobals();
   }
 
   void TearDown() override {

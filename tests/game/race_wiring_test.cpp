@@ -35,9 +35,6 @@
 #include "shell.h"
 #include "wired_race_testlib.h"
 
-// The shell's screen bitmap (racer.exe defines it in its main sequence).
-KX_Bmap *F1_Offscreen;
-
 namespace {
 
 // Game colours of the generated pictures (tools/datakit/pictures_game.cpp).

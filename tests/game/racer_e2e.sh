@@ -1,7 +1,7 @@
 #!/bin/sh
 # racer.exe on the generated data under Wine and the 8-bit display: a normal
 # run (window, pause and resume, quit question, every library counter back at
-# zero in the trace) and fatal ends for missing data files.
+# zero in the trace) and fatal ends for missing and damaged data files.
 # Arguments: <racer.exe> <racer_driver.exe>, paths in the Windows build tree.
 set -u
 racer=$1
@@ -37,6 +37,24 @@ for case in "LANGUE.TXT DATA 10 - -" "MENUDEF.IMM IMM 1 MENUDEF -" "LV.PAM PAM 1
   start=$5; [ "$start" = "-" ] && start=""
   if ! TRAVONE_START=$start "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" exit "$3" "$text"; then
     echo "missing $1: wrong end"; status=1
+  fi
+done
+
+# 3. Damaged data: a circuit or its racing lines cut to half or one byte
+# short, a circuit grown by 4 KB: exit 1 with the file named.
+for case in "ROAD128 half" "ROAD128 short" "ROAD128 grown" "TRJT128 half" "TRJT128 short"; do
+  set -- $case
+  root="$work/bad_$1_$2"
+  cp -r "$KX_DATA_DIR" "$root"
+  file="$root/DATA/$1"
+  size=$(stat -c %s "$file")
+  case $2 in
+    half) truncate -s $((size / 2)) "$file" ;;
+    short) truncate -s $((size - 1)) "$file" ;;
+    grown) head -c 4096 /dev/zero >>"$file" ;;
+  esac
+  if ! TRAVONE_START=arcade "$run" "$driver" "$(winpath "$racer")" "$(winpath "$root")" exit 1 "$1"; then
+    echo "$2 $1: wrong end"; status=1
   fi
 done
 exit $status

@@ -14,6 +14,7 @@
 #include "player_car.h"
 #include "race_hooks.h"
 #include "race_loop.h"
+#include "race_rig.h"
 #include "race_setup.h"
 #include "road_ring.h"
 #include "road_window.h"
@@ -52,16 +53,17 @@ u64 NoMicros() { return 0; }
 void NoWait(u32) {}
 
 void InstallHooks() {
-  F1_ResetRaceHooks();
-  F1_RaceHooks.DisplayMessage = Message;
+  RaceCalls calls;
+  calls.message = Message;
+  calls.readMs = NoClock;
+  calls.waitMs = NoWait;
+  calls.readMicros = NoMicros;
+  calls.menu = Menu;
+  PlugRaceCalls(calls);
   F1_RaceHooks.DisplayWinRaceScreen = WinScreen;
   F1_RaceHooks.DisplayDefaiteScreen = DefeatScreen;
   F1_RaceHooks.DisplayTravoneScreen = TitleScreen;
   F1_RaceHooks.StopRacingAndDClsmt = Classification;
-  F1_RaceHooks.PrincipalMenu = Menu;
-  F1_RaceHooks.ReadMs = NoClock;
-  F1_RaceHooks.WaitMs = NoWait;
-  F1_RaceHooks.ReadMicros = NoMicros;
 }
 
 // Holds or releases a driving control through the key map, as the window

@@ -35,9 +35,12 @@ u16 KX_WaitKey() {
   return c;
 }
 
+// Forgets what was typed and the presses not read yet: a wait that flushes
+// first sees no key pressed before it.
 void KX_FlushKbd() {
   while (KX_ReadKey() != 0) {
   }
+  KX_DropKeyLatches();
 }
 
 void KX_Sys_FlushKbd() { KX_FlushKbd(); }
@@ -87,6 +90,7 @@ u16 KX_ReadJoystick(u16 flags) {
 void KX_ReadMouse(u16 *x, u16 *y, u16 *buttons) {
   u16 b = 0, px = 0, py = 0;
   if (KX_MousePresent_Var) KX_Sys_ReadMouse(&b, &px, &py);
+  if (buttons) KX_TakeClickLatch();
   b = RecWord(b);
   px = RecWord(px);
   py = RecWord(py);
@@ -98,6 +102,7 @@ void KX_ReadMouse(u16 *x, u16 *y, u16 *buttons) {
 void KX_MouseMoveRead(i16 *dx, i16 *dy, u16 *buttons) {
   u16 mx = 0, my = 0, b = 0;
   if (KX_MousePresent_Var) KX_Sys_MoveRead(&mx, &my, &b);
+  if (buttons) KX_TakeClickLatch();
   mx = RecWord(mx);
   my = RecWord(my);
   b = RecWord(b);

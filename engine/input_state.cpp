@@ -1,6 +1,12 @@
 // The key map, typed-character buffer and mouse buttons that the window
 // procedure fills through the WIN_ entry points. Plain state with no system
 // calls, shared by the Windows platform and the host stand-in.
+//
+// A press is latched until it has been read: a key or button pressed and
+// released between two reads (a quick tap, both messages handled by one
+// pump) still reads as down once. A key's press read through the key map
+// also counts as the "key pressed" of KX_LastKeyState, so that the key that
+// opened a wait does not end it too.
 #include <cstring>
 
 #include "kx_input.h"
@@ -15,10 +21,14 @@ const int kKeys = 256;
 const int kTyped = 16;
 
 u8 keyMap[kKeys];
+u8 keyLatch[kKeys];    // pressed since the entry was last read
+u8 anyKeyFrom[kKeys];  // the entries of the press that anyKeyLatch holds
+u8 anyKeyLatch;        // a key went down since KX_LastKeyState was read
 u8 lastKeyState;
 u16 typed[kTyped];
 u16 typedCount;
 u16 mouseButtons;
+u16 mouseLatch;  // buttons pressed since the buttons were last taken
 
 // Keypad keys also answer as the character they type.
 u16 FoldKeypad(u16 key) {
@@ -39,15 +49,25 @@ void WIN_SetKeyMap(u16 key, u16 down) {
   if (key >= kKeys) return;
   u8 value = down ? 1 : 0;
   lastKeyState = value;
-  keyMap[key] = value;
-  u16 folded = FoldKeypad(key);
-  keyMap[folded] = value;
-  if (!KX_SpecialKeyFlag_Var) return;
-  for (int i = 0; i < 16; ++i) {
-    if (KX_SpecialKey_Var[i][0] == folded || KX_SpecialKey_Var[i][1] == folded) {
-      keyMap[KX_SPECIALKEY_BASE + i] = value;
-      break;
+  u16 entries[3] = {key, FoldKeypad(key), kKeys};
+  if (KX_SpecialKeyFlag_Var) {
+    for (int i = 0; i < 16; ++i) {
+      if (KX_SpecialKey_Var[i][0] == entries[1] || KX_SpecialKey_Var[i][1] == entries[1]) {
+        entries[2] = u16(KX_SPECIALKEY_BASE + i);
+        break;
+      }
     }
+  }
+  // A repeat of a held key is no new press.
+  bool press = value && !keyMap[key];
+  if (press) {
+    anyKeyLatch = 1;
+    memset(anyKeyFrom, 0, sizeof anyKeyFrom);
+  }
+  for (u16 e : entries) {
+    if (e >= kKeys) continue;
+    if (press) keyLatch[e] = anyKeyFrom[e] = 1;
+    keyMap[e] = value;
   }
 }
 
@@ -55,17 +75,44 @@ void WIN_PutKeyBuffer(u16 character) {
   if (typedCount < kTyped) typed[typedCount++] = character;
 }
 
-void WIN_ClearKeyMap() { memset(keyMap, 0, sizeof keyMap); }
+void KX_DropKeyLatches() {
+  memset(keyLatch, 0, sizeof keyLatch);
+  anyKeyLatch = 0;
+}
 
-void WIN_ClickMouseEvent(u32, u32 wParam) { mouseButtons = u16(wParam & 3); }
+void WIN_ClearKeyMap() {
+  memset(keyMap, 0, sizeof keyMap);
+  KX_DropKeyLatches();
+}
 
-u16 WIN_GetClickMouse() { return mouseButtons; }
+void WIN_ClickMouseEvent(u32, u32 wParam) {
+  u16 buttons = u16(wParam & 3);
+  mouseLatch = u16(mouseLatch | (buttons & ~mouseButtons));
+  mouseButtons = buttons;
+}
 
-void WIN_SetClickMouse(u16 buttons) { mouseButtons = buttons; }
+u16 WIN_GetClickMouse() { return u16(mouseButtons | mouseLatch); }
 
-u8 KX_KeyState(u16 key) { return key < kKeys ? keyMap[key] : 0; }
+void WIN_SetClickMouse(u16 buttons) {
+  mouseButtons = buttons;
+  mouseLatch = 0;
+}
 
-u8 KX_LastKeyState() { return lastKeyState; }
+void KX_TakeClickLatch() { mouseLatch = 0; }
+
+u8 KX_KeyState(u16 key) {
+  if (key >= kKeys) return 0;
+  u8 state = u8(keyMap[key] | keyLatch[key]);
+  if (state && anyKeyFrom[key]) anyKeyLatch = 0;
+  keyLatch[key] = 0;
+  return state;
+}
+
+u8 KX_LastKeyState() {
+  u8 state = u8(lastKeyState | anyKeyLatch);
+  anyKeyLatch = 0;
+  return state;
+}
 
 u16 KX_TakeTypedChar() {
   if (typedCount == 0) return 0;

@@ -39,7 +39,7 @@ extern KX_JoystickDriver KX_Joystick_Var;
 u8 KX_KeyMap(u16 key);    // 1 while held; keys 0 to 255
 u16 KX_ReadKey();         // oldest typed character (OEM), 0 when none
 u16 KX_WaitKey();
-void KX_FlushKbd();
+void KX_FlushKbd();       // also forgets key presses not read yet
 u16 KX_IsKeyPressed();    // 1 when the latest key message was a key-down
 void KX_WaitNoKey();
 u16 KX_KeyPressed();      // always 0 on this platform

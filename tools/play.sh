@@ -11,7 +11,11 @@ root=${KX_BUILD:-$top/build}
 case $root in /*) ;; *) root=$top/$root ;; esac
 "$top/tools/build.sh"
 win=$root/win
-data=$win/data
+# The game runs in the player's own tree, outside the build: the build's
+# data is copied in at every start, the player's options and stored
+# championship (DATA/CPRM128, written by the game) are kept.
+home=${KX_PLAY_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/travone-racer}
+"$top/tools/playdata" "$win/data" "$home"
 
 exe=$(find "$win" -maxdepth 3 -name racer.exe | head -n 1)
 if [ -z "$exe" ]; then
@@ -42,6 +46,8 @@ for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
 export KX_DISPLAY_FILE=$dfile
 DISPLAY=":$(cat "$dfile")" play_display_tools "$root/host/tools"
 DISPLAY=":$(cat "$dfile")" "$top/tools/testenv/wine-prefix" "$WINEPREFIX" "$win" >/dev/null
+# The player's tree as drive p: (the prefix has no drive for the whole disk).
+ln -sfn "$home" "$WINEPREFIX/dosdevices/p:"
 # Sound: the person's own sound server when there is one, else a private
 # one with a null sink (nothing is heard, but the game plays as with sound).
 if ! command -v pactl >/dev/null || ! pactl info >/dev/null 2>&1; then
@@ -57,5 +63,5 @@ if ! command -v pactl >/dev/null || ! pactl info >/dev/null 2>&1; then
     echo "play: no sound server and no pulseaudio (tools/install.sh installs it); the game plays silently"
   fi
 fi
-cd "$data"
+cd "$home"
 "$top/tools/testenv/wine-run" "$exe"

@@ -460,7 +460,10 @@ void KX_Sys_VideoMode(u16 mode) {
   if (!KX_VideoOffsets(mode, WinWorld.width, WinWorld.height, &WinWorld.offsetX,
                        &WinWorld.offsetY))
     return;
-  if (WinWorld.displayMode == 1) WinWorld.offsetX = WinWorld.offsetY = 0;
+  // In a window, maximised or not, the picture starts at the client area's
+  // origin: centred on the screen it would sit below the client's top by
+  // half the title bar, its bottom rows cut off.
+  if (WinWorld.displayMode != 0) WinWorld.offsetX = WinWorld.offsetY = 0;
   if (KX_BmapDepth_Var != WinWorld.depth) {
     char text[96];
     KX_DepthRefusalText(GetSystemDefaultLangID(), KX_BmapDepth_Var, text, sizeof text);

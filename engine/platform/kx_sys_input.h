@@ -6,12 +6,15 @@
 
 // Entry points for the window procedure (state shared by every platform);
 // the program's own are in kx_window_input.h.
-u16 WIN_GetClickMouse();
+u16 WIN_GetClickMouse();  // held buttons and those pressed since last taken
 void WIN_SetClickMouse(u16 buttons);
 
-// Portable side of that state, read by the platform services.
+// Portable side of that state, read by the platform services. A press not
+// yet read reads as down once, even when released since.
 u8 KX_KeyState(u16 key);        // key-map entry, 0 for codes above 255
 u8 KX_LastKeyState();           // 1 after a key press, 0 after a release
+void KX_TakeClickLatch();       // the buttons were read: a latched click is seen
+void KX_DropKeyLatches();       // presses not read yet are forgotten
 u16 KX_TakeTypedChar();         // oldest waiting character, 0 when none
 
 // Services for the portable layer.

@@ -102,15 +102,16 @@ bool PollInput(u16 *key, u16 *mode, bool *refused) {
 
 }  // namespace
 
-u16 WaitForEntryCTRL(i16 slot, u16 *mode) {
+u16 WaitForEntryCTRL(i16 slot, u16 *mode, void (*refused)()) {
   i32 control = F1_ControlOfSlot(slot);
   *mode = kModeWaiting;
   F1_WaitNoButton();
   u16 key = 0;
+  bool quiet = true;  // nothing came since the last refusal: a new one beeps
   for (;;) {
     KX_FlushKbd();
     *mode = kModeWaiting;
-    bool taken = false;
+    bool taken = false, refusedChar = false;
     for (;;) {
       // A game that is quitting keeps the assignment it had.
       if (F1_ExitApp) {
@@ -121,15 +122,16 @@ u16 WaitForEntryCTRL(i16 slot, u16 *mode) {
         *mode = 0;
         return 0;
       }
-      bool refused = false;
-      taken = PollInput(&key, mode, &refused);
-      if (taken || refused) break;
+      taken = PollInput(&key, mode, &refusedChar);
+      if (taken || refusedChar) break;
+      quiet = true;
       F1_PollPause(5);
     }
-    if (!taken) continue;
-    if (!F1_ControlAccepts(slot, &key, mode)) continue;
-    if (F1_ControlConflict(control, key, *mode)) continue;
-    break;
+    if (taken && F1_ControlAccepts(slot, &key, mode) && !F1_ControlConflict(control, key, *mode))
+      break;
+    // A refused key still held is no new refusal; a typed character is.
+    if (refused && (quiet || refusedChar)) refused();
+    quiet = false;
   }
   KX_SetSpecialKey(slot, u8(toupper(key & 0xFF)), u8(tolower(key & 0xFF)));
   return key;
@@ -165,6 +167,10 @@ void F1_KeyName(u16 key, u16 mode, char *out, u32 size) {
 void DisplayKey(u16 key, u16 mode, const MRect &b) {
   char name[64];
   F1_KeyName(key, mode, name, sizeof name);
+  DisplayKeyText(name, b);
+}
+
+void DisplayKeyText(const char *name, const MRect &b) {
   i16 l = i16(b.left + 2), t = i16(b.top + 2), r = i16(b.right - 2), bt = i16(b.bottom - 2);
   if (KX_BMap0) KX_RectFill(KX_BMap0, l, t, r, bt, 13);
   if (KX_BMap1) KX_RectFill(KX_BMap1, l, t, r, bt, 13);

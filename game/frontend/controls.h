@@ -23,10 +23,13 @@ bool F1_ControlAccepts(i16 slot, u16 *key, u16 *mode);
 
 // Waits for one acceptable input for slot, writes its mode into *mode and
 // the special-key slot and returns its key word.
-u16 WaitForEntryCTRL(i16 slot, u16 *mode);
+// refused, when given, is called for each input refused meanwhile.
+u16 WaitForEntryCTRL(i16 slot, u16 *mode, void (*refused)() = nullptr);
 
 // The name of an assignment in the current language (bounded copy).
 void F1_KeyName(u16 key, u16 mode, char *out, u32 size);
 // Writes the name into the button: face in both copies, name into the clean
 // copy, then the button shown.
 void DisplayKey(u16 key, u16 mode, const MRect &button);
+// The same with a text of its own (the mark of a button waiting for a key).
+void DisplayKeyText(const char *text, const MRect &button);

@@ -201,6 +201,18 @@ void Difficulty() {
   DifficultyIcon();
 }
 
+// The Back button again from the screen's picture (its arrow and edges),
+// labelled in the current language.
+void BackButtonInLanguage() {
+  const MRect &back = kOptButtons[OB_BACK];
+  KX_Bmap *clean = F1_LoadScreenPicture("OPTIONS", KX_BMAP_MEMORY);
+  if (clean && KX_BMap1)
+    KX_BitMove(clean, KX_BMap1, back.left, back.top, back.right, back.bottom, back.left, back.top, 0);
+  if (clean) KX_FreeBmap(clean);
+  F1_DrawCentred(KX_BMap1, ML_Message(LangueParm, 21), i16((back.left + back.right) / 2), i16(back.top + 25));
+  RestoreRect(back);
+}
+
 void Language() {
   LangueParm = i16((LangueParm + 1) % 5);
   F1_RefreshSystemMenu();
@@ -210,7 +222,7 @@ void Language() {
     MusicFace(OB_PREVIEW, F1_Options.preview ? 38 : 33);
     MusicFace(OB_MUSIC, i16(34 + MusicParm));
   }
-  if (Loaded()) DisplayButton(kOptButtons[OB_BACK], 21, 25);
+  if (Loaded()) BackButtonInLanguage();
   if (Loaded()) ShowControlNames();
 }
 
@@ -241,7 +253,11 @@ void ControlRow(i32 button) {
     return;
   }
   u16 *mode = F1_ControlModeGlobal(c);
-  u16 key = WaitForEntryCTRL(kControlSlot[c], mode);
+  // The row waits for a key; a refused one beeps.
+  DisplayKeyText("?", kOptButtons[button]);
+  u16 key = WaitForEntryCTRL(kControlSlot[c], mode, [] {
+    if (Bip) KX_SoundExec(Bip, 0, 1);
+  });
   RestoreRect(kOptButtons[button]);
   if (!CircPrm) return;
   CircPrm->keys[c] = key;

@@ -130,13 +130,15 @@ void EditName() {
   Hilite_Rect(f);
   for (KX_Bmap *b : {KX_BMap0, KX_BMap1, KX_Screen_Var})
     if (b) KX_RectFill(b, i16(f.left + 2), i16(f.top + 2), i16(f.right - 2), i16(f.bottom - 2), kNameColour);
+  // The first key typed replaces the name shown; nothing typed keeps it.
   char name[kChampNameMax + 1] = {};
-  std::memcpy(name, CurrentChmpnt.name, kChampNameMax);
   if (MyFont)
     KX_GetString(MyFont, name, i16(f.left + 16), i16(f.top + 10), kChampNameMax, KX_BMap1,
                  i16(f.left + 16), i16(f.top + 10), 0, 0, KX_GS_CENTRE);
-  std::memset(CurrentChmpnt.name, 0, sizeof CurrentChmpnt.name);
-  std::strcpy(CurrentChmpnt.name, name);
+  if (name[0]) {
+    std::memset(CurrentChmpnt.name, 0, sizeof CurrentChmpnt.name);
+    std::strcpy(CurrentChmpnt.name, name);
+  }
   DrawName(f);
   RestoreRect(f);
 }
@@ -345,7 +347,9 @@ i16 StartChampionnat() {
       DrawName(kNameField);
       Show(kNameField);
       RestoreRect(kLoadButton);
-      KX_Delay(2000);
+      // The stored name is shown for two seconds: a wait that keeps handling
+      // messages, so that the window gets the drawing now, not after it.
+      F1_PollPause(2000);
       result = 0;
       break;
     } else {

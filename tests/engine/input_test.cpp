@@ -107,6 +107,87 @@ TEST_F(Input, EveryReadPassesTheRecorder) {
   KX_InputRecorder_Var = nullptr;
 }
 
+// A press and its release handled by one pump, before any read.
+void Tap(u16 key) {
+  WIN_SetKeyMap(key, 1);
+  WIN_SetKeyMap(key, 0);
+}
+
+TEST_F(Input, AQuickTapReadsAsDownOnceThroughEveryEntry) {
+  KX_SetSpecialKey(2, 'P', 0);
+  struct Case {
+    u16 tapped, read;
+  } cases[] = {{'P', 'P'}, {'P', 0xDB}, {100, '4'}, {100, 100}, {27, 27}};
+  for (const Case &c : cases) {
+    Tap(c.tapped);
+    EXPECT_EQ(1, KX_KeyMap(c.read)) << c.tapped << " as " << c.read;
+    EXPECT_EQ(0, KX_KeyMap(c.read)) << "counted once: " << c.tapped << " as " << c.read;
+    WIN_ClearKeyMap();
+  }
+}
+
+TEST_F(Input, AHeldKeyIsNotCountedAgainAfterItsRelease) {
+  WIN_SetKeyMap('P', 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(1, KX_KeyMap('P'));
+  WIN_SetKeyMap('P', 1);  // the keyboard's repeat
+  WIN_SetKeyMap('P', 0);
+  EXPECT_EQ(0, KX_KeyMap('P'));
+  // Pressed again, held through reads, released: one press each time.
+  WIN_SetKeyMap('P', 1);
+  EXPECT_EQ(1, KX_KeyMap('P'));
+  WIN_SetKeyMap('P', 0);
+  EXPECT_EQ(0, KX_KeyMap('P'));
+}
+
+TEST_F(Input, TheAnyKeyReadSeesATapOnceUnlessTheKeyMapReadIt) {
+  Tap('A');
+  EXPECT_EQ(1, KX_IsKeyPressed());
+  EXPECT_EQ(0, KX_IsKeyPressed());
+  // The pause key opens a wait for any key: its own tap does not end it.
+  Tap('P');
+  EXPECT_EQ(1, KX_KeyMap('P'));
+  EXPECT_EQ(0, KX_IsKeyPressed());
+  // Another key's tap, not read through the map, does.
+  Tap('P');
+  Tap(' ');
+  EXPECT_EQ(1, KX_KeyMap('P'));
+  EXPECT_EQ(1, KX_IsKeyPressed());
+  // A flush forgets a press nobody read, a pause too.
+  Tap('Q');
+  KX_FlushKbd();
+  EXPECT_EQ(0, KX_KeyMap('Q'));
+  EXPECT_EQ(0, KX_IsKeyPressed());
+  Tap('Q');
+  WIN_ClearKeyMap();
+  EXPECT_EQ(0, KX_KeyMap('Q'));
+  EXPECT_EQ(0, KX_IsKeyPressed());
+}
+
+TEST_F(Input, AQuickClickReadsAsPressedOnceByAReadOfTheButtons) {
+  u16 b = 99, x, y;
+  WIN_ClickMouseEvent(0x201, 1);
+  WIN_ClickMouseEvent(0x202, 0);
+  KX_ReadMouse(&x, &y, nullptr);  // a position read leaves the click
+  KX_ReadMouse(nullptr, nullptr, &b);
+  EXPECT_EQ(1, b);
+  KX_ReadMouse(nullptr, nullptr, &b);
+  EXPECT_EQ(0, b) << "counted once";
+  // Right click while the left is held: both read, then the left only.
+  WIN_ClickMouseEvent(0x201, 1);
+  WIN_ClickMouseEvent(0x204, 3);
+  WIN_ClickMouseEvent(0x205, 1);
+  i16 dx, dy;
+  KX_MouseMoveRead(&dx, &dy, &b);
+  EXPECT_EQ(3, b);
+  KX_MouseMoveRead(&dx, &dy, &b);
+  EXPECT_EQ(1, b);
+  WIN_SetClickMouse(0);
+  WIN_ClickMouseEvent(0x201, 1);
+  WIN_SetClickMouse(0);
+  KX_ReadMouse(nullptr, nullptr, &b);
+  EXPECT_EQ(0, b) << "setting the buttons drops a latched click";
+}
+
 TEST_F(Input, RegulatorPeriodAndLateFrames) {
   KX_InitReguler(12);
   EXPECT_EQ(83u, KX_RegulePeriod_Var);

@@ -149,6 +149,10 @@ TEST_F(KitData, TextsOfEveryLanguage) {
   for (int l = 0; l < ML_LANGUAGES; ++l)
     for (int k = 0; k <= 57; ++k) EXPECT_STRNE("", ML_Message(i16(l), i16(k))) << l << " " << k;
   EXPECT_STREQ("Do you really want to quit?", ML_Message(0, 47));
+  // The network screen's Host and Join labels fit their buttons (148 pixels
+  // inside, 8-pixel cells of the game font).
+  for (int l = 0; l < ML_LANGUAGES; ++l)
+    for (int k : {30, 31}) EXPECT_LE(strlen(ML_Message(i16(l), i16(k))) * 8, 148u) << l << " " << k;
   ML_FreeMessage();
   for (int l = 0; l < 5; ++l) {
     char name[32];
@@ -188,6 +192,38 @@ TEST_F(KitData, PicturesPalettesAndFont) {
   ASSERT_NE(nullptr, sheet);
   EXPECT_EQ(128, sheet->width);
   KX_FreeBmap(sheet);
+}
+
+// The credits show FOND with the OPTIONS palette: every colour of the
+// picture is one of that palette's, and the lines' white, gold (shift 25)
+// and cyan (shift 35) stand out from the window they scroll through.
+TEST_F(KitData, CreditsPictureFitsItsPalette) {
+  KX_SetDirectory("PAM");
+  u32 size = 0;
+  u8 *pam = static_cast<u8 *>(KX_FileLoadSized("OPTIONS.PAM", &size));
+  ASSERT_NE(nullptr, pam);
+  ASSERT_EQ(768u, size);
+  auto bright = [&](int c) { return pam[3 * c] + pam[3 * c + 1] + pam[3 * c + 2]; };
+  KX_SetDirectory("IMM");
+  // The file's own game colours, not adapted to a display's reserved ones.
+  u8 depth = KX_BmapDepth_Var;
+  KX_BmapDepth_Var = 0;
+  KX_Bmap *fond = KX_LoadIMC("FOND", KX_BMAP_MEMORY);
+  KX_BmapDepth_Var = depth;
+  ASSERT_NE(nullptr, fond);
+  std::set<int> used;
+  for (int y = 0; y < fond->height; ++y)
+    for (int x = 0; x < fond->width; ++x) used.insert(fond->pixels[y * fond->bytesPerRow + x]);
+  for (int c : used) {
+    if (c != 0) EXPECT_GT(bright(c), 0) << "colour " << c << " is black in OPTIONS";
+  }
+  int window = fond->pixels[200 * fond->bytesPerRow + 300];
+  for (int shift : {0, 25, 35}) {
+    int text = (246 + shift) & 0xFF;
+    EXPECT_GT(bright(text), bright(window) + 60) << "shift " << shift;
+  }
+  KX_FreeBmap(fond);
+  KX_Release(pam);
 }
 
 }  // namespace

@@ -334,6 +334,25 @@ TEST_F(Capture, RefusedCharactersThenALetter) {
   EXPECT_EQ('z', KX_SpecialKey_Var[6][1]);
 }
 
+// Each refusal is told once: a refused character each time, a refused key
+// held through several polls once.
+int refusals;
+TEST_F(Capture, RefusalsAreToldOncePerPress) {
+  refusals = 0;
+  auto tell = [] { ++refusals; };
+  script = {Typed('q'), Typed('!'), Typed('z')};
+  u16 mode = 0;
+  EXPECT_EQ('Z', WaitForEntryCTRL(7, &mode, tell));
+  EXPECT_EQ(2, refusals);
+  // The accelerator: Ctrl is the brake's, held for three polls, then Shift.
+  refusals = 0;
+  scriptAt = 0;
+  auto none = [] { return u16(0); };
+  script = {Key(17), none, none, Key(16)};
+  EXPECT_EQ(16, WaitForEntryCTRL(7, &mode, tell));
+  EXPECT_EQ(1, refusals);
+}
+
 TEST_F(Capture, OrderJoystickThenNamedKeysThenTyped) {
   struct Case {
     u16 joystick, vk;

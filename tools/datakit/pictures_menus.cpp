@@ -244,6 +244,7 @@ void Note(Image &img, int x, int y, int s, uint8_t c) {
 }
 
 // An icon cell of ICONE: a bevelled face with an optional caption.
+// Captions are digits only: words would stay in one language.
 void Cell(Image &img, int l, int t, int r, int b, const std::string &caption) {
   Bevel(img, l, t, r, b, FACE);
   if (!caption.empty()) Text(img, (l + r) / 2, b - 10, caption, 1, WHITE);
@@ -433,7 +434,7 @@ void Flag(Image &img, int l, int t, int r, int b, int language) {
 
 // A little road picture for a detail setting: more of the scenery as the
 // detail grows; the enlarged modes in big blocks.
-void DetailIcon(Image &img, int l, int t, int level, int blocks, const std::string &caption) {
+void DetailIcon(Image &img, int l, int t, int level, int blocks) {
   Image pic(84, 48, 0);
   RoadScene(pic, 0, 0, 83, 47, level >= 1);
   if (level >= 2)
@@ -447,43 +448,46 @@ void DetailIcon(Image &img, int l, int t, int level, int blocks, const std::stri
     for (int x = 0; x < 84; ++x)
       img.Set(l + x, t + y, blocks > 1 ? pic.At(x / blocks * blocks, y / blocks * blocks) : pic.At(x, y));
   img.Fill(l, t + 48, l + 83, t + 59, FACE);
-  Text(img, l + 42, t + 50, caption, 1, WHITE, false);
+  // No words (the captions would stay in one language): one square a level
+  // of detail, and the enlargement of the big modes.
+  int squares = level + 1, x0 = l + 42 - (squares * 8 - 2) / 2 - (blocks > 1 ? 10 : 0);
+  for (int k = 0; k < squares; ++k) img.Fill(x0 + k * 8, t + 51, x0 + k * 8 + 5, t + 56, WHITE);
+  if (blocks > 1) Text(img, x0 + squares * 8 + 10, t + 50, "x" + std::to_string(blocks), 1, GOLD, false);
 }
 
 Image Icone() {
   Image img(640, 480, 0);
   // Detail settings: buffer modes 1, 2, 3 at two details, 4 and 5.
-  DetailIcon(img, 0, 0, 0, 1, "FLAT");
-  DetailIcon(img, 84, 0, 1, 1, "LOW");
-  DetailIcon(img, 168, 0, 2, 1, "HIGH");
-  DetailIcon(img, 252, 0, 3, 1, "FULL");
-  DetailIcon(img, 458, 250, 3, 2, "BIG");
-  DetailIcon(img, 542, 250, 3, 3, "BIG 2");
+  DetailIcon(img, 0, 0, 0, 1);
+  DetailIcon(img, 84, 0, 1, 1);
+  DetailIcon(img, 168, 0, 2, 1);
+  DetailIcon(img, 252, 0, 3, 1);
+  DetailIcon(img, 458, 250, 3, 2);
+  DetailIcon(img, 542, 250, 3, 3);
   // Sound modes: menu music; effects; effects and race music.
-  Cell(img, 420, 0, 503, 60, "MUSIC");
+  Cell(img, 420, 0, 503, 60, "");
   Note(img, 461, 32, 20, GOLD);
-  Cell(img, 504, 0, 587, 60, "FX");
+  Cell(img, 504, 0, 587, 60, "");
   Note(img, 526, 32, 18, GOLD);
   Speaker(img, 540, 8, 36, 2, false);
-  Cell(img, 0, 61, 83, 121, "ALL");
+  Cell(img, 0, 61, 83, 121, "");
   Note(img, 18, 92, 16, GOLD);
   Note(img, 36, 96, 16, GOLD);
   Speaker(img, 44, 68, 32, 2, false);
   // Difficulty: one to three bars.
   for (int d = 0; d < 3; ++d) {
     int l = 84 + 84 * d;
-    const char *names[3] = {"EASY", "MEDIUM", "HARD"};
-    Cell(img, l, 61, l + 83, 121, names[d]);
+    Cell(img, l, 61, l + 83, 121, "");
     for (int k = 0; k <= d; ++k) img.Fill(l + 22 + k * 14, 96 - k * 10, l + 32 + k * 14, 104, uint8_t(k == 2 ? RED + 12 : k ? ORANGE + 10 : GREEN + 10));
   }
   // Gearbox: manual (a gate in H) and automatic.
-  Cell(img, 336, 61, 418, 121, "MANUAL");
+  Cell(img, 336, 61, 418, 121, "");
   img.Fill(356, 72, 358, 100, GREY + 10);
   img.Fill(376, 72, 378, 100, GREY + 10);
   img.Fill(396, 72, 398, 100, GREY + 10);
   img.Fill(356, 85, 398, 87, GREY + 10);
   Disc(img, 377, 74, 5, RED + 12);
-  Cell(img, 420, 61, 502, 121, "AUTO");
+  Cell(img, 420, 61, 502, 121, "");
   pixelfont::Draw(img, 432, 70, "P", 2, GREY + 10);
   pixelfont::Draw(img, 448, 70, "R", 2, GREY + 10);
   pixelfont::Draw(img, 464, 70, "N", 2, GREY + 10);
@@ -499,9 +503,9 @@ Image Icone() {
   Cell(img, 0, 122, 60, 188, "");
   Joystick(img, 30, 180, 44, RED + 12);
   // Sound switch and volume icons.
-  Cell(img, 336, 250, 419, 310, "OFF");
+  Cell(img, 336, 250, 419, 310, "");
   Speaker(img, 350, 256, 40, 0, true);
-  Cell(img, 252, 250, 335, 310, "ON");
+  Cell(img, 252, 250, 335, 310, "");
   Speaker(img, 266, 256, 40, 3, false);
   for (int v = 2; v <= 9; ++v) {
     int l = v <= 7 ? 84 * (v - 2) : (v - 8) * 84, t = v <= 7 ? 189 : 250;
@@ -531,13 +535,32 @@ Image Calibre() {
   return img;
 }
 
+// The credits background, shown with the OPTIONS palette (pictures_net.cpp):
+// its blue greys 1 to 9, gold 15, the text field 13, car red 160 and white.
+// The credits' lines are drawn in white and, shifted, in gold 15 and cyan 25.
 Image Fond() {
+  const uint8_t kGold = 15, kWindow = 13, kCarRed = 160, kWhite = 246;
   Image img(640, 480, 0);
-  RoadScene(img, 0, 0, 639, 479, true);
-  CarRear(img, 600, 470, 120, BLUE);
-  // The window the credits scroll through: dark, framed.
-  img.Fill(28, 28, 555, 410, GOLD);
-  img.Fill(30, 30, 553, 408, PANEL);
+  for (int y = 0; y < 480; ++y) img.Fill(0, y, 639, y, uint8_t(1 + y * 9 / 480));
+  // Chequered flag bands above and below the window.
+  for (int x = 0; x < 640; x += 8)
+    for (int row = 0; row < 2; ++row) {
+      uint8_t c = ((x / 8) + row) % 2 ? kWhite : 0;
+      img.Fill(x, 6 + row * 8, x + 7, 13 + row * 8, c);
+      img.Fill(x, 440 + row * 8, x + 7, 447 + row * 8, c);
+    }
+  // A car at the right of the window, nose up.
+  img.Fill(586, 250, 606, 380, kCarRed);
+  img.Fill(570, 240, 622, 252, kCarRed);
+  img.Fill(572, 360, 620, 374, kCarRed);
+  img.Fill(566, 280, 578, 310, 0);
+  img.Fill(614, 280, 626, 310, 0);
+  img.Fill(566, 340, 578, 372, 0);
+  img.Fill(614, 340, 626, 372, 0);
+  img.Fill(590, 300, 602, 320, kWhite);
+  // The window the credits scroll through: dark, framed in gold.
+  img.Fill(28, 28, 555, 410, kGold);
+  img.Fill(30, 30, 553, 408, kWindow);
   return img;
 }
 
@@ -556,8 +579,9 @@ void WriteMenus(const std::string &root) {
   Put(root, "ICONE", Icone());
   Put(root, "CALIBRE", Calibre());
   Put(root, "FOND", Fond());
-  // OPTIONS.PAM is the network screen's palette (pictures_net.cpp).
-  for (const char *name : {"LV", "PRODUCT", "PREZDEF", "MENUDEF", "ICONE", "UTILS", "FOND", "CALIBRE"})
+  // OPTIONS.PAM is the network screen's palette (pictures_net.cpp), which
+  // the credits show FOND with.
+  for (const char *name : {"LV", "PRODUCT", "PREZDEF", "MENUDEF", "ICONE", "UTILS", "CALIBRE"})
     datakit::WriteFile(root, std::string("PAM/") + name + ".PAM", pam);
 }
 

@@ -134,6 +134,9 @@ std::vector<uint8_t> Palette() {
   p[kField] = {10, 14, 24};
   p[kFace] = {14, 20, 34};
   p[16] = {63, 60, 16};  // the own row
+  // The credits' gold and cyan lines (the font's 246 shifted by 25 and 35).
+  p[15] = {63, 52, 10};
+  p[25] = {20, 56, 63};
   p[kRed] = {54, 10, 10};
   p[kGreen] = {12, 54, 16};
   p[kYellow] = {63, 56, 20};

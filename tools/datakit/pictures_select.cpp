@@ -59,7 +59,7 @@ Bytes ScreenPalette(const std::string &root) {
     p[size_t(i * 3 + 1)] = uint8_t(g);
     p[size_t(i * 3 + 2)] = uint8_t(b);
   };
-  set(C_NAME, 52, 52, 44);
+  set(C_NAME, 8, 12, 26);  // dark: the name is typed in white
   set(C_FACE, 40, 8, 8);
   set(C_EDGE, 60, 60, 60);
   set(C_NAVY, 4, 6, 18);
@@ -326,8 +326,9 @@ Image EndPicture(const CarLists &cars, int kind) {
     Centred(img, 320, 280, "1", 4, C_BLACK);
     DrawCar(img, cars, 13, 0, 320, 460, C_CAR);
   } else {
-    Centred(img, 320, 30, "GAME OVER", 6, C_RED);
-    Centred(img, 320, 110, "BETTER LUCK NEXT TIME", 2, C_WHITE);
+    // Shown after any race not won, the championship going on or not.
+    Centred(img, 320, 40, "NO WIN THIS TIME", 4, C_RED);
+    Centred(img, 320, 110, "KEEP RACING", 2, C_WHITE);
     for (int k = 0; k < 3; ++k) DrawCar(img, cars, 20, 1 + k * 3, 180 + 140 * k, 320);
     DrawCar(img, cars, 12, 0, 320, 470, C_CAR);
   }

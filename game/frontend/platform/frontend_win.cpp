@@ -36,9 +36,12 @@ i32 F1_TestStartMode() {
   return 0;
 }
 
+// The quit question of the menu's Quit button and of the window's close box:
+// the box made readable on the 8-bit display.
 i16 F1_QuitDialog() {
-  int answer = MessageBoxA(WinWorld.window, ML_Message(LangueParm, 47), "Travone Arcade Racing",
-                           MB_OKCANCEL | MB_ICONQUESTION);
+  const char *text = ML_Message(LangueParm, 47);
+  int answer = WIN_MessageBox(WinWorld.window, text[0] ? text : "Quit the game?",
+                              "Travone Arcade Racing", MB_OKCANCEL | MB_ICONQUESTION);
   return answer == IDOK ? 1 : 0;
 }
 

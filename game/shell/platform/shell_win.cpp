@@ -10,6 +10,7 @@
 
 #include "bitmap_slots.h"
 #include "circprm.h"
+#include "cursor.h"
 #include "data_files.h"
 #include "engine_mixer.h"
 #include "engine_wave_win.h"
@@ -180,16 +181,10 @@ static void WIN_ResizeWindow(WPARAM kind) {
   }
 }
 
-static const char *QuitText() {
-  const char *t = ML_Message(LangueParm, 47);
-  return t[0] ? t : "Quit the game?";
-}
-
-static void QuitQuestion(HWND window) {
+static void QuitQuestion() {
   QuitDemanded = 1;
   WIN_PauseWorld();
-  int answer = WIN_MessageBox(window, QuitText(), kTitle, MB_OKCANCEL | MB_ICONQUESTION);
-  if (answer == IDOK) {
+  if (F1_QuitDialog()) {
     F1_NetworkPause = 0;
     F1_ExitApp = 1;
   } else {
@@ -253,7 +248,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       PostQuitMessage(int(wParam));
       return 0;
     case WM_CLOSE:
-      QuitQuestion(window);
+      QuitQuestion();
       return 0;
     case WM_SIZE:
       WIN_ResizeWindow(wParam);
@@ -303,7 +298,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
       }
       if ((wParam & 0xFFF0) == SC_CLOSE) {
-        QuitQuestion(window);
+        QuitQuestion();
         return 0;
       }
       break;

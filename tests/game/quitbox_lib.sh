@@ -1,0 +1,36 @@
+# The game's quit question checked on a capture of the X server ($DISPLAY,
+# through its installed colormap with the host tools' xshot, $KX_XTOOLS):
+# sourced by the end-to-end scripts.
+# quit_box_readable <png>: waits for the box (titled "Travone Arcade Racing"),
+# captures the screen and keeps the box's part in <png>. True when the box
+# shows its question (black text beside the icon in its upper part) and two
+# buttons (black frames and labels in two runs across its lower part): a box
+# drawn blank, its face without text or buttons, fails.
+quit_box_readable() {
+  qb=
+  qi=0
+  while [ -z "$qb" ] && [ $qi -lt 50 ]; do
+    qb=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    sleep 0.1
+    qi=$((qi + 1))
+  done
+  [ -n "$qb" ] || { echo "no quit box"; return 1; }
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$qb")"
+  # Through the installed colormap, as the monitor shows it.
+  "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+  rm -f "$1.ppm"
+  convert "$1" -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3 \4 \5/p' |
+    awk -v w="$WIDTH" -v h="$HEIGHT" '
+      $3 < 48 && $4 < 48 && $5 < 48 {
+        if ($2 < h * 0.6) { if ($1 > 48) text++ }
+        else if ($2 < h - 3 && $1 > 3 && $1 < w - 3) col[$1] = 1
+      }
+      END {
+        # Runs of columns closer than 8 pixels are one button.
+        runs = 0; last = -100
+        for (x = 0; x < w; x++) if (col[x]) { if (x - last > 8) runs++; last = x }
+        printf "quit box %dx%d: %d text pixels, %d button runs\n", w, h, text, runs
+        exit !(text >= 30 && runs >= 2)
+      }'
+}

@@ -46,34 +46,59 @@ void DrawHere(u8 *, Point2D pos, u16 part, i32 size, i16 colourRecord, i32 shade
   }
 }
 
-void ManageF1(u8 *bits, i16 nearIndex, i16 farIndex) {
-  if (Playing_Mode == PLAYING_PRACTICE) return;
+// The points of segment near..far of the road window; false when an index lies
+// outside it.
+static bool Segment(i16 nearIndex, i16 farIndex, const RoadPoint **n, const RoadPoint **f) {
   if (nearIndex < 0 || nearIndex >= ROAD_WINDOW_SLOTS || farIndex < 0 || farIndex >= ROAD_WINDOW_SLOTS)
-    return;
-  const RoadPoint &n = tabpt[nearIndex], &f = tabpt[farIndex];
+    return false;
+  *n = &tabpt[nearIndex];
+  *f = &tabpt[farIndex];
+  return true;
+}
+
+static bool OnSegment(const RoadPoint &n, const RoadPoint &f, const F1Car &car) {
+  return n.z <= car.z && car.z < f.z && car.z >= 1;
+}
+
+void PushCarsBack(i16 nearIndex, i16 farIndex) {
+  if (Playing_Mode == PLAYING_PRACTICE) return;
+  const RoadPoint *np, *fp;
+  if (!Segment(nearIndex, farIndex, &np, &fp)) return;
+  const RoadPoint &n = *np, &f = *fp;
   const i32 t = MultForTime;
   for (int k = 0; k < BNR_FORMUL; k++) {
     const u16 c = TabOrder[BNR_FORMUL - 1 - k];
     if (c >= F1_CARS) continue;
     F1Car &car = tabf1[c];
-    if (!(n.z <= car.z && car.z < f.z && car.z >= 1)) continue;
-    // Pushed back in the one segment that holds the car, so once a frame
-    // whatever the number of segments the detail level draws.
-    if (car.control == F1_CONTROL_LOCAL) {
-      const i64 edge = 6000 + i64(n.halfWidth);
-      bool off = false;
-      if (car.x > edge) {
-        car.lateralSpeed = Wrap32(i64(car.lateralSpeed) - 10 * i64(t));
-        off = true;
-      } else if (car.x < -edge) {
-        car.lateralSpeed = Wrap32(i64(car.lateralSpeed) + 10 * i64(t));
-        off = true;
-      }
-      if (off) {
-        if ((car.speed >> 4) > t) car.speed = Wrap32(i64(car.speed) - 16 * i64(t));
-        car.laneStep = 0;
-      }
+    if (!OnSegment(n, f, car) || car.control != F1_CONTROL_LOCAL) continue;
+    const i64 edge = 6000 + i64(n.halfWidth);
+    bool off = false;
+    if (car.x > edge) {
+      car.lateralSpeed = Wrap32(i64(car.lateralSpeed) - 10 * i64(t));
+      off = true;
+    } else if (car.x < -edge) {
+      car.lateralSpeed = Wrap32(i64(car.lateralSpeed) + 10 * i64(t));
+      off = true;
     }
+    if (off) {
+      if ((car.speed >> 4) > t) car.speed = Wrap32(i64(car.speed) - 16 * i64(t));
+      car.laneStep = 0;
+    }
+  }
+}
+
+void ManageF1(u8 *bits, i16 nearIndex, i16 farIndex) {
+  if (Playing_Mode == PLAYING_PRACTICE) return;
+  const RoadPoint *np, *fp;
+  if (!Segment(nearIndex, farIndex, &np, &fp)) return;
+  // The push-back only moves speeds and lanes, which the drawing does not read.
+  PushCarsBack(nearIndex, farIndex);
+  const RoadPoint &n = *np, &f = *fp;
+  for (int k = 0; k < BNR_FORMUL; k++) {
+    const u16 c = TabOrder[BNR_FORMUL - 1 - k];
+    if (c >= F1_CARS) continue;
+    F1Car &car = tabf1[c];
+    if (!OnSegment(n, f, car)) continue;
     if (car.control == F1_CONTROL_NETWORK && c == u16(MyF1Number)) continue;
     const i16 surface = CircuitStepSurface(car.trackPos / 2500 + 2);
     const i16 record = c < BNR_FORMUL ? i16(TabAtribF1Colors[c]) : i16(-1);

@@ -4,7 +4,10 @@
 #include "kx_types.h"
 #include "render_types.h"
 
+// Pushes the computer cars of the segment that left the road back toward it
+// (PushCarsBack), then draws the cars that lie on it, farthest first.
 void ManageF1(u8 *bits, i16 nearIndex, i16 farIndex);
+void PushCarsBack(i16 nearIndex, i16 farIndex);
 void DrawHere(u8 *bits, Point2D pos, u16 part, i32 size, i16 colourRecord, i32 shade);
 
 // The line list DrawHere takes for a projected size (0 to 53).

@@ -7,6 +7,7 @@
 #include "poly3d.h"
 #include "mappers.h"
 #include "car_draw.h"
+#include "frame_race.h"
 #include "scenery.h"
 #include "race_calls.h"
 #include "race_link.h"
@@ -36,12 +37,6 @@ const TexUV textureOffsets[14][4] = {
     {{240, 720}, {400, 720}, {400, 880}, {240, 880}},
 };
 
-i16 FrameLast() {
-  return i16(std::max<i32>(1, std::min<i32>(Nbr_Points, TABRGN_SLOTS - 1)));
-}
-
-i16 FrameNext(i16 i) { return i + 1 > FrameLast() ? 0 : i16(i + 1); }
-i16 FramePrev(i16 i) { return i - 1 < 0 ? FrameLast() : i16(i - 1); }
 
 // ---- Camera shear ---------------------------------------------------------
 
@@ -273,11 +268,7 @@ static void MarkingLines(i16 i) {
 }
 
 static void FullRewrite(RoadPoint *road, i16 last) {
-  if (simplifie != 2) return;
-  for (int i = 0; i <= last; i++) {
-    if (road[i].surface == 72 || road[i].surface == 73) road[i].surface = 75;
-    if (road[i].object == 72 || road[i].object == 73) road[i].object = 75;
-  }
+  if (simplifie == 2) F1_RewriteRoadCodes(2, road, last);
 }
 
 static TunnelState fullTunnel;

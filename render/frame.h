@@ -2,6 +2,7 @@
 // verges, ground rows, road markings, special surfaces, scenery and cars,
 // drawn far to near from the road window into OffscreenBits.
 #pragma once
+#include "frame_race.h"  // FrameLast, FrameNext, FramePrev
 #include "kx_types.h"
 #include "render_types.h"
 #include "road_window.h"
@@ -34,11 +35,6 @@ void CUT_4(i32 xOffset, i32 height, i32 zOffset, i32 pitch, i32 lateral, RoadPoi
 void CUT_3(u8 *bits, i16 n, RoadPoint *road);
 void DrawInTheBuf(u8 *bits);
 
-// Ring order of the road window for the current Nbr_Points.
-i16 FrameNext(i16 i);
-i16 FramePrev(i16 i);
-// Nbr_Points kept where the window's tables can hold it.
-i16 FrameLast();
 
 // The sky of a frame: horizon projection, panorama copy and sky fills; m is
 // the topmost ground row. Exposed for the frame's tests.

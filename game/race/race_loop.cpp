@@ -267,6 +267,7 @@ void StartState() {
   VX = VY = 0;
   LastTotalTicks = -1;
   ResetShown();
+  if (AutoDemoMode) KX_Printf("Demo: start on circuit %d\n", int(CircSel));
 }
 
 }  // namespace
@@ -547,6 +548,8 @@ i16 F1_RaceFrame() {
   if (AutoDemoMode) {
     ++AutoPlayIndx;
     if (AutoPlayIndx > 800 || Colision) {
+      KX_Printf("Demo: end at frame %d, %s\n", int(AutoPlayIndx),
+                Colision ? "collision" : "frame limit");
       F1_EndDemonstration();
       return F1_ExitApp ? 1 : 0;
     }

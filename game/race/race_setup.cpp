@@ -216,6 +216,10 @@ void F1_InitCircParams() {
 
   VirageParm = 1;
   InitBoiteDeVitesse(ConcParm);
+  F1_SetWindowPoints();
+}
+
+void F1_SetWindowPoints() {
   if (simplifie < 3)
     Nbr_Points = 16;
   else

@@ -58,6 +58,8 @@ void F1_InitAllColors();
 void F1_InitColor(i16 car, u16 c1, u16 c2, u16 c3, u16 c4, const char *name);
 void InitF1PilotsNames();
 void InitBoiteDeVitesse(i16 difficulty);
+// The road window's points for the detail level and buffer mode (Nbr_Points).
+void F1_SetWindowPoints();
 void F1_SetBoite(i16 car, u16 g1, u16 g2, u16 g3, u16 g4, u16 g5, u16 g6);
 void F1_SetAvantageZone(i16 car, i32 a, i32 b, i32 c, i32 d);
 void F1_SetAvantageValue(i16 car, u16 top, i32 e, i32 f, i32 g, i32 h, i32 i, i32 j);

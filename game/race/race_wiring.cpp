@@ -12,6 +12,7 @@
 #include "bufmode_kx.h"
 #include "cars.h"
 #include "circprm.h"
+#include "frame_race.h"
 #include "data_files.h"
 #include "flat_levels.h"
 #include "frame.h"
@@ -38,11 +39,6 @@ const i16 kScreenRoadTop = 25;  // screen row of the render buffer's row 0
 const int kCockpitColours = 16;  // colours 64 to 79 come from the car's palette
 const int kCockpitFirst = 64;
 
-void SkipRaceCalls(i16 far, RoadPoint *road) {
-  RenderRaceCalls.DoBarrieresCollisions(far, road);
-  if (Playing_Mode != PLAY_PRACTICE) RenderRaceCalls.ManageAllF1();
-  RenderRaceCalls.RangerParOrdre();
-}
 
 // The car whose cockpit palette a race uses.
 i32 CockpitCar() {
@@ -95,13 +91,13 @@ void F1_ReleaseRendererTables() { DisposZOOMTable(); }
 void F1_RenderRoad(i16 level, i16 far, RoadPoint *road, i32 height, i32 lateral, i32 pitch) {
   if (!OffscreenBits) {
     // No render buffer: the race still runs its calls of the frame.
-    SkipRaceCalls(far, road);
+    F1_FrameRaceCalls(level, far, road, kRaceFrameZOffset);
   } else if (level == 0) {
-    FLATLEVEL1DisplayTheRoad(OffscreenBits, far, road, 0, height, 1, lateral, pitch);
+    FLATLEVEL1DisplayTheRoad(OffscreenBits, far, road, 0, height, kRaceFrameZOffset, lateral, pitch);
   } else if (level == 1) {
-    FLATLEVEL2DisplayTheRoad(OffscreenBits, far, road, 0, height, 1, lateral, pitch);
+    FLATLEVEL2DisplayTheRoad(OffscreenBits, far, road, 0, height, kRaceFrameZOffset, lateral, pitch);
   } else {
-    DisplayTheRoad(OffscreenBits, far, road, 0, height, 1, lateral, pitch);
+    DisplayTheRoad(OffscreenBits, far, road, 0, height, kRaceFrameZOffset, lateral, pitch);
   }
   ++F1_RenderedFrames;
   if (F1_AfterRender) F1_AfterRender(F1_RenderedFrames);

@@ -27,6 +27,7 @@
 #include "kx_palette.h"
 #include "mappers.h"
 #include "picture_dump.h"
+#include "player_car.h"
 #include "race_calls.h"
 #include "race_hooks.h"
 #include "race_loop.h"
@@ -301,6 +302,65 @@ TEST_F(RaceWiring, ABufferModeAppliedTwiceKeepsOneBuffer) {
   EXPECT_EQ(bitmaps, KX_NbBmap_Var);
   EXPECT_EQ(320, Buffer_Largeure);
   EXPECT_EQ(static_cast<u8 *>(KX_BMap0->pixels), OffscreenBits);
+}
+
+// The demonstrations as the attract mode sets them up, drawn by the renderer
+// at every detail level: each recorded drive runs its 800 frames without a
+// collision and then ends. The harness that recorded them draws nothing, so
+// this is where a renderer that moved the road under the car would show.
+int demoEnds;
+void DemoEnded() {
+  ++demoEnds;
+  F1_ExitApp = 1;
+}
+
+TEST_F(RaceWiring, DemonstrationsDriveTheirWholeRecordAtEveryDetail) {
+  const struct {
+    int recording, circuit;
+  } demos[] = {{128, 4}, {129, 9}, {130, 11}};
+  // Every setting the options screen's detail button steps through.
+  const Look looks[] = {{1, 2, 0}, {2, 3, 0}, {3, 3, 0}, {3, 4, 0}, {3, 5, 0}, {0, 1, 0}};
+  F1_RaceHooks.PrincipalMenu = DemoEnded;
+  for (const auto &d : demos)
+    for (const Look &l : looks) {
+      SCOPED_TRACE(testing::Message() << "Auto" << d.recording << " detail " << l.detail
+                                      << " mode " << l.mode);
+      simplifie = i16(l.detail);
+      GraphBufMode = l.mode;
+      F1_SetWindowPoints();
+      Playing_Mode = PLAY_DEMO;
+      AutoDemoMode = 1;
+      BVParm = 1;
+      ConcParmBeforeDemo = ConcParm;
+      ConcParm = 2;
+      CircPrm->conc = 2;
+      AutoPlayIndx = 0;
+      VirageParm = 1;
+      if (MyAutoPlay) KX_Release(MyAutoPlay);
+      MyAutoPlay = LoadDATA_Alloc_Ptr_AutoPlay("Auto", i16(d.recording));
+      ASSERT_NE(nullptr, MyAutoPlay);
+      CircSel = i16(d.circuit);
+      InitBoiteDeVitesse(ConcParm);
+      MyF1Number = 0;
+      NbStartPlaces = 10;
+      ChangeCirc = 1;
+      InstalBuffer(1);
+      InitForPlay(10);
+      F1_RaceHooks.ChangeBufMode(GraphBufMode);
+      F1_ExitApp = 0;
+      F1_ReInit();
+      demoEnds = 0;
+      int frames = 0, hits = 0;
+      F1_FixedTicks = 3;
+      for (; frames < 1000 && !F1_ExitApp; ++frames) {
+        F1_RaceFrame();
+        hits += Colision != 0;
+      }
+      F1_FixedTicks = 0;
+      EXPECT_EQ(1, demoEnds);
+      EXPECT_EQ(0, hits);
+      EXPECT_EQ(801, frames);
+    }
 }
 
 }  // namespace

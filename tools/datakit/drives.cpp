@@ -1,7 +1,10 @@
 // The demonstration drives Auto128 to Auto130: each is driven on its circuit
 // by the race harness's autopilot through the game's own race loop and saved
 // with the game's writer, so the attract mode replays a car that stays on
-// the road. Runs after the circuits, racing lines and parameter record exist.
+// the road. A drive is kept only when its replay runs its whole length
+// without a collision at every detail setting, the renderer's effects on the
+// race included. Runs after the circuits, racing lines and parameter record
+// exist.
 #include <filesystem>
 #include <stdexcept>
 #include <string>

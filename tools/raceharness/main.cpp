@@ -2,7 +2,7 @@
 // trace, then a summary line.
 //   raceharness <data root> [circuit=N] [mode=N] [ticks=N] [difficulty=N]
 //               [place=N] [frames=N] [laps=N] [driver=auto|idle|demo]
-//               [limit=N] [demo=N] [quiet]
+//               [limit=N] [demo=N] [detail=N] [bufmode=N] [quiet]
 // demo=N records the demonstration drive N (1 to 3) with the autopilot first
 // and then replays it.
 #include <cstdio>
@@ -39,7 +39,8 @@ int main(int argc, char **argv) {
     if (Arg(a, "circuit", &o.circuit) || Arg(a, "mode", &o.mode) || Arg(a, "ticks", &o.ticks) ||
         Arg(a, "difficulty", &o.difficulty) || Arg(a, "place", &o.place) ||
         Arg(a, "frames", &o.maxFrames) || Arg(a, "laps", &o.practiceLaps) ||
-        Arg(a, "limit", &o.speedLimit) || Arg(a, "demo", &demo))
+        Arg(a, "limit", &o.speedLimit) || Arg(a, "demo", &demo) ||
+        Arg(a, "detail", &o.detail) || Arg(a, "bufmode", &o.bufMode))
       continue;
     if (strcmp(a, "driver=auto") == 0) {
       o.driver = raceharness::Driver::Autopilot;
@@ -56,7 +57,8 @@ int main(int argc, char **argv) {
   }
   if (o.circuit < 0 || o.circuit > 14 || o.mode < 1 || o.mode > 5 || o.mode == 4 ||
       o.ticks < 1 || o.ticks > 6 || o.difficulty < 0 || o.difficulty > 2 || o.place < 1 ||
-      o.place > 10 || demo < 0 || demo > 3) {
+      o.place > 10 || demo < 0 || demo > 3 || o.detail < -1 || o.detail > 3 ||
+      o.bufMode < 0 || o.bufMode > 5) {
     fprintf(stderr, "raceharness: a value is out of range\n");
     return 2;
   }

@@ -8,10 +8,12 @@
 #include "cars.h"
 #include "circprm.h"
 #include "data_files.h"
+#include "frame_race.h"
 #include "kx_arena.h"
 #include "kx_input.h"
 #include "kx_window_input.h"
 #include "player_car.h"
+#include "race_calls.h"
 #include "race_hooks.h"
 #include "race_loop.h"
 #include "race_rig.h"
@@ -52,6 +54,12 @@ u32 NoClock() { return 0; }
 u64 NoMicros() { return 0; }
 void NoWait(u32) {}
 
+// A frame's effects on the race without its drawing, at the detail level:
+// the barriers and the opponents are those the game meets on the screen.
+void RaceCallsAtDetail(i16 level, i16 far, RoadPoint *road, i32, i32, i32) {
+  F1_FrameRaceCalls(level, far, road, kRaceFrameZOffset);
+}
+
 void InstallHooks() {
   RaceCalls calls;
   calls.message = Message;
@@ -64,6 +72,10 @@ void InstallHooks() {
   F1_RaceHooks.DisplayDefaiteScreen = DefeatScreen;
   F1_RaceHooks.DisplayTravoneScreen = TitleScreen;
   F1_RaceHooks.StopRacingAndDClsmt = Classification;
+  F1_RaceHooks.DisplayRoad = RaceCallsAtDetail;
+  RenderRaceCalls.DoBarrieresCollisions = DoBarrieresCollisions;
+  RenderRaceCalls.ManageAllF1 = ManageAllF1;
+  RenderRaceCalls.RangerParOrdre = RangerParOrdre;
 }
 
 // Holds or releases a driving control through the key map, as the window
@@ -136,6 +148,9 @@ void StartRace(const Options &o) {
   InstallHooks();
   WIN_ClearKeyMap();
   Playing_Mode = o.mode;
+  if (o.detail >= 0) simplifie = i16(o.detail);
+  if (o.bufMode > 0) GraphBufMode = o.bufMode;
+  F1_SetWindowPoints();
   CircSel = i16(o.circuit);
   MyF1Number = 0;
   NbStartPlaces = 10;
@@ -245,9 +260,31 @@ bool RecordDemo(int circuit, int lane) {
     }
     if (!Frame(o, nullptr)) break;
   }
-  bool whole = AutoPlayIndx > 800;
+  bool whole = AutoPlayIndx > kDemoFrames;
   for (int i = AutoPlayIndx; i >= 0 && i < kAutoPlayFrames; ++i) MyAutoPlay->frames[i] = last;
-  return whole;
+  return whole && DemoDrivesAtEveryDetail(circuit);
+}
+
+bool DemoDrivesAtEveryDetail(int circuit) {
+  // The settings the options screen steps through: detail level, buffer mode.
+  static const int kSettings[6][2] = {{1, 2}, {2, 3}, {3, 3}, {3, 4}, {3, 5}, {0, 1}};
+  const i16 detail = simplifie;
+  const i32 bufMode = GraphBufMode;
+  bool clean = true;
+  for (int k = 0; k < 6 && clean; ++k) {
+    Options o;
+    o.mode = PLAY_DEMO;
+    o.circuit = circuit;
+    o.driver = Driver::Demo;
+    o.detail = kSettings[k][0];
+    o.bufMode = kSettings[k][1];
+    Result r = Run(o, nullptr);
+    clean = r.ended && r.frames == kDemoFrames + 1 && r.barrierHits == 0;
+  }
+  simplifie = detail;
+  GraphBufMode = bufMode;
+  F1_SetWindowPoints();
+  return clean;
 }
 
 }  // namespace raceharness

@@ -29,6 +29,8 @@ struct Options {
   Driver driver = Driver::Autopilot;
   int speedLimit = 0;   // the autopilot brakes above this speed (0: never)
   int lane = 0;         // the autopilot's lateral offset from the road centre
+  int detail = -1;      // detail level 0 to 3 (simplifie); -1: the record's
+  int bufMode = 0;      // buffer mode 1 to 5 (GraphBufMode); 0: the record's
 };
 
 struct CarState {
@@ -70,9 +72,17 @@ Result Run(const Options &options, std::string *trace);
 std::string FormatFrame(const FrameState &state);
 
 // Records a demonstration drive into MyAutoPlay on the circuit with the
-// autopilot; true when it drove its 800 frames without a collision. The
-// record then replays with Driver::Demo.
+// autopilot; true when it drove its 800 frames without a collision and
+// replays so at every detail level. The record then replays with
+// Driver::Demo.
 bool RecordDemo(int circuit, int lane);
+// The drive in MyAutoPlay replayed on the circuit at each detail setting of
+// the options screen (each meets the barriers of its own code rewrite and
+// has its own road window): true when every replay runs its 800 frames
+// without a collision.
+bool DemoDrivesAtEveryDetail(int circuit);
+// Frames a demonstration runs before it ends by itself.
+const int kDemoFrames = 800;
 // Road centre ahead of the car as the autopilot sees it, and its steering.
 i32 AutopilotSteer(int lane);
 

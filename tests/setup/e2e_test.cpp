@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -182,6 +183,34 @@ class SetupRun {
     SendMessageTimeoutA(Control(sheet, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
                         SMTO_ABORTIFHUNG, 5000, &r);
     return buf;
+  }
+  HWND Form() const { return form_; }
+  // The window that has the keyboard focus in setup's thread.
+  HWND Focus() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form_, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+  }
+  // A key pressed and released, as the keyboard sends it.
+  void Key(WORD vk) {
+    SetForegroundWindow(form_);
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = vk;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(300);
+  }
+  void Kill() {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(form_, &pid);
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    ASSERT_TRUE(h != nullptr);
+    TerminateProcess(h, 9);
+    WaitForSingleObject(h, 10000);
+    CloseHandle(h);
   }
   int ComboCount(int sheet, int id) const {
     DWORD_PTR n = 0;
@@ -475,7 +504,7 @@ TEST_F(SetupE2E, CrcErrorRemovesWhatTheRunWroteAndLeavesNoRecord) {
   ASSERT_EQ(1u, r.boxes.size());
   EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
   EXPECT_EQ("CRC error in PAK file\rPlease obtain the original file.", r.boxes[0].text);
-  EXPECT_EQ(std::vector<std::string>{}, ListDir(inst_));
+  EXPECT_FALSE(Exists(dir_ + "\\inst"));  // no folder of the run stays
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest"));
   EXPECT_EQ(std::vector<std::string>{"request Groups"}, DdeLog());
 }
@@ -497,7 +526,7 @@ TEST_F(SetupE2E, BrokenPackagesEndTheSetupAndLeaveNothing) {
       {"name Windows cannot store", [](pakmake::PakContents &s) { s.files[2].name = "a|b.dat"; }, true,
        "PAK file corrupt\rFile name not allowed: \"a|b.dat\"."},
       {"superscript device", [](pakmake::PakContents &s) { s.files[0].name = "LPT\xB2"; }, true,
-       "PAK file corrupt\rFile name not allowed: \"LPT\xB2\"."},
+       "PAK file corrupt\rFile name not allowed: \"LPT<B2>\"."},
       {"truncated directory", [](pakmake::PakContents &s) { s.count = 40; }, true, "PAK file corrupt."},
       {"other title", [](pakmake::PakContents &s) { s.title = "Pegquest 2"; }, true, "File Pegqust.pak is corrupt"},
       {"no package", [](pakmake::PakContents &) {}, false, "File Pegqust.pak not found"},
@@ -568,4 +597,272 @@ TEST_F(SetupE2E, WineProgmanGetsTheGroupAndItem) {
     return w != nullptr;
   }, 3000);
   RemoveTree(folder);
+}
+
+namespace {
+
+bool IsTempName(const std::string &name) {
+  if (name.size() != 12) return false;
+  std::string s = name;
+  for (char &c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s.compare(0, 3, "~pq") == 0 && s.compare(8, 4, ".tmp") == 0;
+}
+
+// Everything under a folder: folders, and files with their size, contents and
+// date. The fake Program Manager's log is left out; so are the installer's
+// temporaries when asked.
+void TreeState(const std::string &dir, const std::string &rel, bool skipTemps,
+               std::map<std::string, std::string> &out) {
+  for (const std::string &name : ListDir(dir)) {
+    if ((rel.empty() && name == "dde.log") || (skipTemps && IsTempName(name))) continue;
+    std::string path = dir + "\\" + name, key = rel + name;
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+      out[key] = "folder";
+      TreeState(path, key + "\\", skipTemps, out);
+    } else {
+      Bytes b;
+      ReadBytes(path, b);
+      out[key] = std::to_string(b.size()) + " " + std::to_string(Crc32(b.data(), b.size())) + " " +
+                 std::to_string(FileDosTime(path));
+    }
+  }
+}
+
+std::map<std::string, std::string> TreeState(const std::string &dir, bool skipTemps = false) {
+  std::map<std::string, std::string> out;
+  TreeState(dir, "", skipTemps, out);
+  return out;
+}
+
+// Every key and value below a key.
+void RegistryState(HKEY root, const std::string &key, std::map<std::string, std::string> &out) {
+  HKEY h;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return;
+  out[key] = "key";
+  char name[256];
+  BYTE data[1024];
+  for (DWORD i = 0;; ++i) {
+    DWORD n = sizeof name, size = sizeof data, type = 0;
+    if (RegEnumValueA(h, i, name, &n, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    out[key + " : " + name] = std::to_string(type) + " " + std::string(reinterpret_cast<char *>(data), size);
+  }
+  std::vector<std::string> subs;
+  for (DWORD i = 0;; ++i) {
+    DWORD n = sizeof name;
+    if (RegEnumKeyExA(h, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subs.push_back(name);
+  }
+  RegCloseKey(h);
+  for (const std::string &sub : subs) RegistryState(root, key + "\\" + sub, out);
+}
+
+std::map<std::string, std::string> RegistryState() {
+  std::map<std::string, std::string> out;
+  RegistryState(HKEY_LOCAL_MACHINE, "Software\\QZ", out);
+  RegistryState(HKEY_CURRENT_USER, "Software\\QZ", out);
+  return out;
+}
+
+}  // namespace
+
+// A failed, cancelled or killed install or update, and a package refused at
+// start-up, leave the files, the registry and the Program Manager group
+// exactly as they were (a killed run may leave temporaries, which the next
+// run removes).
+TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
+  enum Action { kClick, kKill, kEscape, kClose, kRefused };
+  enum Before { kNothing, kFilesOnly, kInstalled };
+  struct Case {
+    const char *what;
+    Before before;
+    std::function<void(pakmake::PakContents &)> change;
+    Action action;
+    std::string box;
+  };
+  const std::string question = "Do you want to cancel the installation?\rThe files and settings stay as they were.";
+  auto badLast = [](pakmake::PakContents &s) { s.files.back().packedCrc = 12345; };
+  auto none = [](pakmake::PakContents &) {};
+  const Case cases[] = {
+      {"update, CRC error in the last entry", kInstalled, badLast, kClick,
+       "CRC error in PAK file\rPlease obtain the original file."},
+      {"install over existing files, CRC error in the last entry", kFilesOnly, badLast, kClick,
+       "CRC error in PAK file\rPlease obtain the original file."},
+      {"install killed while extracting", kNothing, none, kKill, ""},
+      {"update killed while extracting", kInstalled, none, kKill, ""},
+      {"update cancelled with Escape", kInstalled, none, kEscape, question},
+      {"install cancelled by closing the form", kFilesOnly, none, kClose, question},
+      {"entry count 0", kInstalled, [](pakmake::PakContents &s) { s.count = 0; }, kRefused,
+       "PAK file corrupt\rThe package holds no files."},
+      {"entry count -5", kNothing, [](pakmake::PakContents &s) { s.count = -5; }, kRefused,
+       "PAK file corrupt\rThe package holds no files."},
+      {"a name given twice", kInstalled, [](pakmake::PakContents &s) { s.files[3].name = "LEVELS\\One.DAT"; },
+       kRefused, "PAK file corrupt\rFile name given twice: \"LEVELS\\One.DAT\"."},
+  };
+  StartFakeDde("Groups\tMy Games\\r\\n\n");
+  auto executes = [&] {
+    std::vector<std::string> lines;
+    for (const std::string &l : DdeLog())
+      if (l.compare(0, 7, "execute") == 0) lines.push_back(l);
+    return lines;
+  };
+  // readme.txt and a big last entry, so that a run can be stopped in the middle
+  pakmake::PakContents pak = Package("2.0");
+  pakmake::PakFile readme;
+  readme.name = "readme.txt";
+  readme.data = Bytes{'2', '.', '0'};
+  pak.files.push_back(readme);
+  pakmake::PakFile big;
+  big.name = "big.dat";
+  big.data = Random(6 << 20, 13);
+  pak.files.push_back(big);
+  pak.dataOrder.clear();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(dir_ + "\\inst");
+    CleanRegistry();
+    if (c.before == kInstalled) InstalledCopy("1.0", "My Games");
+    if (c.before != kNothing) {
+      ASSERT_EQ(0, SHCreateDirectoryExA(nullptr, (inst_ + "\\levels").c_str(), nullptr));
+      ASSERT_TRUE(WriteBytes(inst_ + "\\Pegqust.exe", Bytes{'o', 'l', 'd'}));
+      ASSERT_TRUE(WriteBytes(inst_ + "\\readme.txt", Bytes{'1', '.', '0'}));
+      ASSERT_TRUE(WriteBytes(inst_ + "\\levels\\one.dat", Bytes{'o', 'n', 'e'}));
+    }
+    pakmake::PakContents s = pak;
+    if (c.action == kClick) s.files.pop_back();  // readme.txt is the last entry
+    c.change(s);
+    WritePackage(s);
+    auto tree = TreeState(dir_);
+    auto registry = RegistryState();
+    auto groupMacros = executes();
+
+    ChildResult r;
+    if (c.action == kRefused) {
+      r = RunChild("\"" + dir_ + "\\setup.exe\"", dir_, 30000, IDOK);
+      EXPECT_EQ(1u, r.exitCode);
+    } else {
+      SetupRun run(dir_ + "\\setup.exe", dir_, c.action == kClick ? IDOK : IDYES);
+      ASSERT_TRUE(run.FindForm());
+      if (c.before == kInstalled) {
+        run.Click(IDD_UPDATE, IDC_UPDATEBTN);
+      } else {
+        run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+        run.Click(IDD_INSTALL, IDC_NOWBTN2);
+      }
+      std::string last = "Decompressing " + s.files.back().name + "...";
+      ASSERT_TRUE(WaitFor([&] { return run.Text(IDD_BUSY, IDC_LABELBUSY) == last; }, 60000));
+      switch (c.action) {
+        case kClick:
+          Sleep(1500);  // the error box is answered; the busy page stays
+          EXPECT_TRUE(run.Visible(IDD_BUSY));
+          run.Click(IDD_WELCOME, IDC_CANCELBTN1);
+          break;
+        case kKill:
+          run.Kill();
+          break;
+        case kEscape:
+          run.Key(VK_ESCAPE);
+          break;
+        case kClose:
+          PostMessageA(run.Form(), WM_SYSCOMMAND, SC_CLOSE, 0);
+          break;
+        case kRefused:
+          break;
+      }
+      r = run.Finish();
+      EXPECT_FALSE(r.timedOut);
+      EXPECT_FALSE(run.Visible(IDD_FINISHED));
+    }
+    if (c.box.empty()) {
+      EXPECT_TRUE(r.boxes.empty());
+    } else {
+      ASSERT_EQ(1u, r.boxes.size());
+      EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
+      EXPECT_EQ(c.box, r.boxes[0].text);
+    }
+    EXPECT_EQ(tree, TreeState(dir_, c.action == kKill));
+    EXPECT_EQ(registry, RegistryState());
+    EXPECT_EQ(groupMacros, executes());
+    if (c.action == kKill) {
+      // the next run takes the temporaries away
+      SetupRun again(dir_ + "\\setup.exe", dir_, IDOK);
+      ASSERT_TRUE(again.FindForm());
+      if (c.before == kInstalled) {
+        again.Click(IDD_UPDATE, IDC_UPDATEBTN);
+      } else {
+        again.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+        again.Click(IDD_INSTALL, IDC_NOWBTN2);
+      }
+      ASSERT_TRUE(again.WaitVisible(IDD_FINISHED, 60000));
+      again.Click(IDD_FINISHED, IDC_QUITBTN);
+      EXPECT_EQ(0u, again.Finish().exitCode);
+      EXPECT_EQ(TreeState(dir_, true), TreeState(dir_));
+      Bytes got;
+      EXPECT_TRUE(ReadBytes(inst_ + "\\big.dat", got) && got == big.data);
+      RemoveTree(dir_ + "\\inst");
+      CleanRegistry();
+    }
+  }
+}
+
+// The keyboard alone: focus starts on the page's default button, Tab walks
+// the page's controls and the tab strip, the arrows pick a page, Enter presses
+// the default button and Escape ends the setup.
+TEST_F(SetupE2E, KeyboardWalk) {
+  WritePackage(Package("1.0"));
+  {
+    SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+    ASSERT_TRUE(run.FindForm());
+    ASSERT_TRUE(WaitFor([&] { return run.Focus() == run.Control(IDD_WELCOME, IDC_NOWBTN1); }, 5000));
+    HWND tabs = GetDlgItem(run.Form(), IDC_PAGES);
+    std::vector<HWND> seen;
+    for (int i = 0; i < 3; ++i) {
+      run.Key(VK_TAB);
+      seen.push_back(run.Focus());
+    }
+    EXPECT_EQ((std::vector<HWND>{run.Control(IDD_WELCOME, IDC_CANCELBTN1), tabs,
+                                 run.Control(IDD_WELCOME, IDC_NOWBTN1)}),
+              seen);
+    // to the strip, then the Install page
+    run.Key(VK_TAB);
+    run.Key(VK_TAB);
+    ASSERT_EQ(tabs, run.Focus());
+    run.Key(VK_RIGHT);
+    ASSERT_TRUE(run.WaitVisible(IDD_INSTALL, 5000));
+    EXPECT_FALSE(run.Visible(IDD_WELCOME));
+    std::vector<int> ids;
+    for (int i = 0; i < 7; ++i) {
+      run.Key(VK_TAB);
+      HWND f = run.Focus();
+      // the simple combo box's edit is its child
+      if (f != tabs && GetParent(f) != run.Sheet(IDD_INSTALL)) f = GetParent(f);
+      ids.push_back(f == tabs ? IDC_PAGES : GetDlgCtrlID(f));
+    }
+    EXPECT_EQ((std::vector<int>{IDC_EDITINSTALLDIR, IDC_LISTINSTALLDIR, IDC_COMBOINSTALLDRIVE,
+                                IDC_COMBOPROGRAMGROUP, IDC_NOWBTN2, IDC_CANCELBTN3, IDC_PAGES}),
+              ids);
+    run.Key(VK_TAB);
+    run.Key(VK_ESCAPE);
+    ChildResult r = run.Finish();
+    EXPECT_EQ(0u, r.exitCode);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_FALSE(Exists(inst_));
+  }
+  {
+    // Enter on the first page installs; the Finished page's default is Run,
+    // Escape leaves without running
+    SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+    ASSERT_TRUE(run.FindForm());
+    run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+    ASSERT_TRUE(WaitFor([&] { return run.Focus() == run.Control(IDD_WELCOME, IDC_NOWBTN1); }, 5000));
+    run.Key(VK_RETURN);
+    ASSERT_TRUE(run.WaitVisible(IDD_FINISHED));
+    EXPECT_TRUE(WaitFor([&] { return run.Focus() == run.Control(IDD_FINISHED, IDC_RUNBTN); }, 5000));
+    run.Key(VK_ESCAPE);
+    ChildResult r = run.Finish();
+    EXPECT_EQ(0u, r.exitCode);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(Exists(inst_ + "\\Pegqust.exe"));
+    EXPECT_FALSE(Exists(inst_ + "\\pegstub.log"));
+  }
 }

@@ -145,6 +145,7 @@ bool TSetupForm::Create(HINSTANCE inst) {
   if (bold_) {
     SendMessageA(Item(kInstallSheet, IDC_LABEL11), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
     SendMessageA(Item(kBusySheet, IDC_LABELINSTALLING), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
+    pages_.SetBoldTab(kFinishedSheet, bold_);
   }
   HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
   SendMessageA(Item(kWelcomeSheet, IDC_IMAGE1), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
@@ -175,6 +176,9 @@ LRESULT CALLBACK TSetupForm::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (form) form->OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
+    case WM_DRAWITEM:
+      if (form && wp == IDC_PAGES) form->pages_.DrawTab(reinterpret_cast<const DRAWITEMSTRUCT *>(lp));
+      return TRUE;
     case DM_GETDEFID:
       if (form) {
         int id = form->DefaultButton(form->pages_.Active());

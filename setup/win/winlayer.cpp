@@ -111,7 +111,10 @@ void GaugeAdd(HWND gauge, uint64_t delta) {
 
 bool PageControl::Create(HWND parent, int id, HINSTANCE inst, const std::vector<int> &templates,
                          const std::vector<std::string> &captions, DLGPROC dlgProc, LPARAM param) {
-  tab_ = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
+  // The captions are drawn here: Wine's own drawing of an inactive tab comes
+  // out as a black box on a 256-colour display.
+  tab_ = CreateWindowExA(0, WC_TABCONTROLA, "",
+                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_OWNERDRAWFIXED,
                          0, 0, 100, 100, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst,
                          nullptr);
   if (!tab_) return false;
@@ -168,6 +171,27 @@ void PageControl::Rebuild() {
     ++index;
   }
   TabCtrl_SetCurSel(tab_, current);
+}
+
+void PageControl::DrawTab(const DRAWITEMSTRUCT *di) const {
+  char text[64] = "";
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT | TCIF_PARAM;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  if (!SendMessageA(tab_, TCM_GETITEMA, di->itemID, reinterpret_cast<LPARAM>(&item))) return;
+  RECT rc = di->rcItem;
+  // a plain colour the display has: a dithered brush comes out black here
+  HBRUSH face = CreateSolidBrush(GetNearestColor(di->hDC, GetSysColor(COLOR_BTNFACE)));
+  FillRect(di->hDC, &rc, face ? face : GetSysColorBrush(COLOR_BTNFACE));
+  if (face) DeleteObject(face);
+  int sheet = static_cast<int>(item.lParam);
+  HFONT font = sheet == boldTab_ && boldFont_ ? boldFont_ : reinterpret_cast<HFONT>(SendMessageA(tab_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(di->hDC, font) : nullptr;
+  SetBkMode(di->hDC, TRANSPARENT);
+  SetTextColor(di->hDC, GetSysColor(COLOR_BTNTEXT));
+  DrawTextA(di->hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (old) SelectObject(di->hDC, old);
 }
 
 void PageControl::SetTabVisible(int sheet, bool visible) {

@@ -866,3 +866,272 @@ TEST_F(SetupE2E, KeyboardWalk) {
     EXPECT_FALSE(Exists(inst_ + "\\pegstub.log"));
   }
 }
+
+namespace {
+
+// A capture of the whole X screen, taken by the script around the driver.
+struct Shot {
+  int w = 0, h = 0;
+  Bytes rgb;
+  bool Dark(int x, int y) const {
+    const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return p[0] + p[1] + p[2] < 150;
+  }
+  // Neither the pages' background (white and the light face colour it is
+  // dithered with) nor nothing.
+  bool Ink(int x, int y) const {
+    const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return !(p[0] == 255 && p[1] == 255 && p[2] == 255) && !(p[0] == 255 && p[1] == 251 && p[2] == 240);
+  }
+};
+
+bool Capture(const std::string &work, const std::string &relative, Shot &shot) {
+  std::string req = work + "\\xreq", done = work + "\\xdone";
+  DeleteFileA(done.c_str());
+  std::string text = "shot " + relative + "\n";
+  if (!WriteBytes(req + ".tmp", Bytes(text.begin(), text.end())) ||
+      !MoveFileExA((req + ".tmp").c_str(), req.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return false;
+  if (!WaitFor([&] { return Exists(done); }, 20000)) return false;
+  Sleep(50);
+  bool ok = ReadText(done).compare(0, 1, "0") == 0;
+  DeleteFileA(done.c_str());
+  std::string path = relative;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  Bytes ppm;
+  if (!ok || !ReadBytes(work + "\\" + path, ppm)) return false;
+  int maxval = 0, consumed = 0;
+  if (sscanf(reinterpret_cast<const char *>(ppm.data()), "P6 %d %d %d%n", &shot.w, &shot.h, &maxval, &consumed) != 3)
+    return false;
+  size_t start = static_cast<size_t>(consumed) + 1, n = static_cast<size_t>(shot.w) * shot.h * 3;
+  if (ppm.size() < start + n) return false;
+  shot.rgb.assign(ppm.begin() + start, ppm.begin() + start + n);
+  return true;
+}
+
+RECT ScreenRect(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+bool Inside(const RECT &in, const RECT &out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+
+std::string Describe(const RECT &r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// The size a text needs in the pages' font, measured by a second run of this
+// driver (SetupMeasure below), which, started now, sees the fonts setup sees.
+struct TextNeed {
+  bool bold, button;
+  int width;
+  std::string text;
+  SIZE need = {0, 0};
+};
+
+bool MeasureTexts(const std::string &dir, std::vector<TextNeed> &texts) {
+  std::string in, inPath = dir + "\\measure-in.txt", outPath = dir + "\\measure-out.txt";
+  for (const TextNeed &t : texts)
+    in += std::to_string(t.bold) + "\t" + std::to_string(t.button) + "\t" + std::to_string(t.width) + "\t" + t.text + "\n";
+  if (!WriteBytes(inPath, Bytes(in.begin(), in.end()))) return false;
+  DeleteFileA(outPath.c_str());
+  SetEnvironmentVariableA("KX_MEASURE_IN", inPath.c_str());
+  SetEnvironmentVariableA("KX_MEASURE_OUT", outPath.c_str());
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  ChildResult r = RunChild(std::string("\"") + self +
+                               "\" --gtest_also_run_disabled_tests --gtest_filter=SetupMeasure.DISABLED_Texts",
+                           dir, 30000, IDOK);
+  if (r.exitCode != 0) return false;
+  std::string out = ReadText(outPath);
+  size_t pos = 0;
+  for (TextNeed &t : texts) {
+    if (sscanf(out.c_str() + pos, "%ld %ld", &t.need.cx, &t.need.cy) != 2) return false;
+    pos = out.find('\n', pos);
+    if (pos == std::string::npos) return false;
+    ++pos;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Run only as the child of MeasureTexts.
+TEST(SetupMeasure, DISABLED_Texts) {
+  std::string in = ReadText(Env("KX_MEASURE_IN")), out;
+  HDC dc = GetDC(nullptr);
+  int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  HFONT fonts[2] = {
+      CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE,
+                  "MS Sans Serif"),
+      CreateFontA(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE,
+                  "MS Sans Serif")};
+  size_t pos = 0, nl;
+  while ((nl = in.find('\n', pos)) != std::string::npos) {
+    std::string line = in.substr(pos, nl - pos);
+    pos = nl + 1;
+    int bold = 0, button = 0, width = 0, consumed = 0;
+    ASSERT_EQ(3, sscanf(line.c_str(), "%d\t%d\t%d\t%n", &bold, &button, &width, &consumed));
+    std::string text = line.substr(static_cast<size_t>(consumed));
+    HGDIOBJ old = SelectObject(dc, fonts[bold ? 1 : 0]);
+    RECT r = {0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK | DT_EXPANDTABS));
+    SelectObject(dc, old);
+    out += std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n";
+  }
+  ReleaseDC(nullptr, dc);
+  ASSERT_TRUE(WriteBytes(Env("KX_MEASURE_OUT"), Bytes(out.begin(), out.end())));
+}
+
+// Every page as the user sees it, with Wine's own fonts and with a wider font
+// in place of "MS Sans Serif" (as when Wine's fonts are not installed): the
+// form on the screen, every control inside its page, every text inside its
+// control; in the captures, the tab captions drawn and every visible label and
+// button drawn whole.
+TEST_F(SetupE2E, PagesFitWithAnyFont) {
+  const char kSubstitutes[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
+  struct Mode {
+    const char *what;
+    const char *font;  // in place of "MS Sans Serif", or none
+  } modes[] = {{"Wine's fonts", nullptr}, {"a wider font", "DejaVu Sans"}};
+  std::string work = Env("KX_SETUP_WORK");
+  long plainWidth = 0;
+  for (const Mode &mode : modes) {
+    SCOPED_TRACE(mode.what);
+    HKEY subst;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSubstitutes, 0, KEY_ALL_ACCESS, &subst));
+    if (mode.font)
+      RegSetValueExA(subst, "MS Sans Serif", 0, REG_SZ, reinterpret_cast<const BYTE *>(mode.font),
+                     static_cast<DWORD>(strlen(mode.font) + 1));
+    else
+      RegDeleteValueA(subst, "MS Sans Serif");
+    struct Restore {
+      HKEY key;
+      ~Restore() {
+        RegDeleteValueA(key, "MS Sans Serif");
+        RegCloseKey(key);
+      }
+    } restore{subst};
+
+    // two runs: a fresh install (Welcome, Install, then Finished) and an
+    // installed copy (Update, Uninstall); Busy is checked without its capture
+    for (int installed = 0; installed < 2; ++installed) {
+      CleanRegistry();
+      RemoveTree(dir_ + "\\inst");
+      if (installed) InstalledCopy("1.0", "Games");
+      WritePackage(Package("2.0"));
+      SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+      ASSERT_TRUE(run.FindForm());
+      Sleep(500);
+      HWND form = run.Form(), tabs = GetDlgItem(form, IDC_PAGES);
+      RECT client;
+      GetClientRect(form, &client);
+      MapWindowPoints(form, nullptr, reinterpret_cast<POINT *>(&client), 2);
+      RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+      EXPECT_TRUE(Inside(ScreenRect(form), screen)) << Describe(ScreenRect(form));
+
+      // geometry and texts of every page
+      std::vector<TextNeed> texts;
+      std::vector<std::pair<HWND, RECT>> textControls;
+      for (int page = IDD_WELCOME; page <= IDD_FINISHED; ++page) {
+        HWND sheet = run.Sheet(page);
+        RECT sheetRect = ScreenRect(sheet);
+        EXPECT_TRUE(Inside(sheetRect, client)) << page << " " << Describe(sheetRect) << " in " << Describe(client);
+        for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+          RECT r = ScreenRect(c);
+          int id = GetDlgCtrlID(c);
+          EXPECT_TRUE(Inside(r, sheetRect)) << "control " << id << " " << Describe(r) << " in " << Describe(sheetRect);
+          char cls[32] = "";
+          GetClassNameA(c, cls, sizeof cls);
+          LONG style = GetWindowLongA(c, GWL_STYLE);
+          bool button = lstrcmpiA(cls, "Button") == 0;
+          bool label = lstrcmpiA(cls, "Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+          std::string text = run.Text(page, id);
+          if ((!button && !label) || text.empty()) continue;
+          RECT inner;
+          GetClientRect(c, &inner);
+          bool bold = id == IDC_LABEL11 || id == IDC_LABELINSTALLING;
+          texts.push_back({bold, button, inner.right, text});
+          textControls.push_back({c, inner});
+        }
+      }
+      ASSERT_TRUE(MeasureTexts(dir_, texts));
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const RECT &inner = textControls[i].second;
+        int margin = texts[i].button ? 8 : 0;  // a button's edges and focus frame
+        EXPECT_LE(texts[i].need.cx + margin, inner.right) << texts[i].text;
+        EXPECT_LE(texts[i].need.cy + margin / 2, inner.bottom) << texts[i].text;
+        if (texts[i].text == "Install Pegquest now!!!") {
+          // the wide font is really in use, or this run proves nothing
+          if (!mode.font) {
+            plainWidth = texts[i].need.cx;
+          } else {
+            EXPECT_GT(texts[i].need.cx, plainWidth * 11 / 10);
+          }
+        }
+      }
+
+      // what the screen shows of the visible pages
+      auto look = [&](int page, const char *name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(run.WaitVisible(page, 10000));
+        Sleep(700);
+        Shot shot;
+        std::string file = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" +
+                           name + (mode.font ? "-wide" : "") + ".ppm";
+        ASSERT_TRUE(Capture(work, file, shot));
+        ASSERT_TRUE(Inside(ScreenRect(form), RECT{0, 0, shot.w, shot.h}));
+        // the tab strip: captions, not black boxes
+        RECT strip = ScreenRect(tabs);
+        strip.bottom = ScreenRect(run.Sheet(page)).top - 3;
+        long dark = 0, all = 0;
+        for (int y = strip.top; y < strip.bottom; ++y)
+          for (int x = strip.left; x < strip.right; ++x, ++all) dark += shot.Dark(x, y);
+        EXPECT_LT(dark * 100, all * 15) << dark << " of " << all;
+        for (HWND c = GetWindow(run.Sheet(page), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+          if (!IsWindowVisible(c) || GetWindowTextLengthA(c) == 0) continue;
+          char cls[32] = "";
+          GetClassNameA(c, cls, sizeof cls);
+          RECT r = ScreenRect(c);
+          int ink = 0;
+          for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) ink += shot.Ink(x, y);
+          EXPECT_GE(ink, 5) << "no text drawn in control " << GetDlgCtrlID(c);
+          if (lstrcmpiA(cls, "Button") == 0) {
+            // its right edge: the shadow from top to bottom
+            int edge = 0;
+            for (int y = r.top + 3; y < r.bottom - 3; ++y)
+              edge += shot.Ink(r.right - 1, y) || shot.Ink(r.right - 2, y);
+            EXPECT_GE(edge * 2, r.bottom - r.top - 6) << "button " << GetDlgCtrlID(c) << " not drawn whole";
+          }
+        }
+      };
+      if (!installed) {
+        look(IDD_WELCOME, "welcome");
+        run.Key(VK_TAB);
+        run.Key(VK_TAB);
+        run.Key(VK_RIGHT);
+        look(IDD_INSTALL, "install");
+        run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+        run.Key(VK_TAB);  // the edit
+        run.Key(VK_RETURN);
+        look(IDD_FINISHED, "finished");
+      } else {
+        look(IDD_UPDATE, "update");
+        run.Key(VK_TAB);
+        run.Key(VK_TAB);
+        run.Key(VK_RIGHT);
+        look(IDD_UNINSTALL, "uninstall");
+      }
+      run.Key(VK_ESCAPE);
+      ChildResult r = run.Finish();
+      EXPECT_FALSE(r.timedOut);
+      EXPECT_TRUE(r.boxes.empty());
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "pakformat.h"
 
@@ -12,6 +13,7 @@ const char kPakCorruptMsg[] = "PAK file corrupt";
 const char kPakCrcMsg[] = "CRC error in PAK file\rPlease obtain the original file";
 const char kDestCrcMsg[] = "CRC error in destination file.\rTry installing again";
 const char kDestSizeMsg[] = "Size error in destination file.\rTry installing again";
+const char kPakEmptyMsg[] = "PAK file corrupt\rThe package holds no files";
 
 namespace {
 
@@ -72,10 +74,16 @@ bool PakNameIsSafe(const std::string &name) {
   }
 }
 
-std::string PakBadNameMessage(const std::string &name) {
+namespace {
+
+// A name as it can stand in a message: printable ASCII, every other byte as
+// <hex>, at most 80 bytes of it.
+std::string Printable(const std::string &name) {
+  const size_t kShown = 80;
   std::string shown;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127) {
+  for (size_t i = 0; i < name.size() && i < kShown; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 32 || c > 126) {
       static const char kHex[] = "0123456789ABCDEF";
       shown += '<';
       shown += kHex[c >> 4];
@@ -85,8 +93,33 @@ std::string PakBadNameMessage(const std::string &name) {
       shown += static_cast<char>(c);
     }
   }
-  return std::string(kPakCorruptMsg) + "\rFile name not allowed: \"" + shown + "\"";
+  if (name.size() > kShown) shown += "...";
+  return shown;
 }
+
+// Upper case as the file system compares names (ASCII and the Latin-1
+// letters of code page 1252), one separator.
+std::string NameKey(const std::string &name) {
+  std::string key;
+  for (unsigned char c : name) {
+    if (c == '/') c = '\\';
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<unsigned char>(c - 32);
+    key += static_cast<char>(c);
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string PakBadNameMessage(const std::string &name) {
+  return std::string(kPakCorruptMsg) + "\rFile name not allowed: \"" + Printable(name) + "\"";
+}
+
+std::string PakRepeatedNameMessage(const std::string &name) {
+  return std::string(kPakCorruptMsg) + "\rFile name given twice: \"" + Printable(name) + "\"";
+}
+
+bool PakSameName(const std::string &a, const std::string &b) { return NameKey(a) == NameKey(b); }
 
 std::string PakTempName(uint32_t n) {
   char buf[16];
@@ -146,12 +179,24 @@ PakInfo ReadPackage(PakSource &src) {
     info.extraFields = Read8(src) != 0;
     info.dirOffset = 16 + titleLen + versionLen;
     int32_t count = static_cast<int32_t>(Read32(src));
+    if (count <= 0) {
+      info = PakInfo();
+      info.error = kPakEmptyMsg;
+      return info;
+    }
+    std::set<std::string> seen;
     for (int32_t i = 0; i < count; ++i) {
       PakEntry e;
       e.name = ReadText(src, Read8(src));
       if (!PakNameIsSafe(e.name)) {
         info = PakInfo();
         info.badName = e.name;
+        info.error = PakBadNameMessage(e.name);
+        return info;
+      }
+      if (!seen.insert(NameKey(e.name)).second) {
+        info = PakInfo();
+        info.error = PakRepeatedNameMessage(e.name);
         return info;
       }
       if (info.extraFields) ReadText(src, Read8(src));
@@ -170,6 +215,7 @@ PakInfo ReadPackage(PakSource &src) {
   } catch (const PakError &) {
     info = PakInfo();
   }
+  if (info.status == PakStatus::kCorrupt && info.error.empty()) info.error = kPakCorruptMsg;
   return info;
 }
 
@@ -220,7 +266,7 @@ void ExtractEntry(PakSource &src, const PakEntry &e, PakOutput &out, TLZHCompres
     if (packedCrc != e.packedCrc) throw PakError(kPakCrcMsg);
     if (outCrc != e.crc && !tooLong) throw PakError(kDestCrcMsg);
     if (tooLong || written != e.size) throw PakError(kDestSizeMsg);
-    out.Commit(e.dosTime);
+    out.Stage(e.dosTime);
   } catch (...) {
     lzh.OnGetBytes = nullptr;
     lzh.OnPutBytes = nullptr;
@@ -236,6 +282,7 @@ void ExtractEntry(PakSource &src, const PakEntry &e, PakOutput &out, TLZHCompres
 void ExtractPackage(PakSource &src, const PakInfo &info, PakOutput &out, TLZHCompressor &lzh,
                     const PakProgress &progress) {
   if (info.status != PakStatus::kOk) throw PakError(kPakCorruptMsg);
+  if (info.entries.empty()) throw PakError(kPakEmptyMsg);
   for (const PakEntry &e : info.entries)
     if (!PakNameIsSafe(e.name) || !out.Inside(e.name)) throw PakError(PakBadNameMessage(e.name));
   try {
@@ -243,6 +290,7 @@ void ExtractPackage(PakSource &src, const PakInfo &info, PakOutput &out, TLZHCom
       if (progress.entry) progress.entry(PakBaseName(e.name));
       ExtractEntry(src, e, out, lzh, progress);
     }
+    out.Place();
   } catch (...) {
     out.Undo();
     throw;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include <vector>
 
@@ -112,12 +113,17 @@ bool CTimeDialog::OnInitDialog() {
 
   const DWORD spinStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ARROWKEYS | UDS_ALIGNRIGHT |
                           UDS_SETBUDDYINT;
-  CreateUpDownControl(spinStyle, 0, 0, 0, 0, Hwnd(), IDC_FREQUENCYSPIN, AppInstance(),
-                      GetDlgItem(Hwnd(), IDC_FREQUENCY), kFrequencyMax, kFrequencyMin,
-                      static_cast<int>(frequency_));
-  CreateUpDownControl(spinStyle, 0, 0, 0, 0, Hwnd(), IDC_MAXSPIN, AppInstance(),
-                      GetDlgItem(Hwnd(), IDC_MAXCORRECTION), kMaxCorrectionMax, 0,
-                      static_cast<int>(maxCorrection_));
+  HWND spins[] = {
+      CreateUpDownControl(spinStyle, 0, 0, 0, 0, Hwnd(), IDC_FREQUENCYSPIN, AppInstance(),
+                          GetDlgItem(Hwnd(), IDC_FREQUENCY), kFrequencyMax, kFrequencyMin,
+                          static_cast<int>(frequency_)),
+      CreateUpDownControl(spinStyle, 0, 0, 0, 0, Hwnd(), IDC_MAXSPIN, AppInstance(),
+                          GetDlgItem(Hwnd(), IDC_MAXCORRECTION), kMaxCorrectionMax, 0,
+                          static_cast<int>(maxCorrection_))};
+  // Drawn plain: a visual style's blended arrows come out as black blocks on
+  // a 256-colour display.
+  for (HWND spin : spins)
+    if (spin) SetWindowTheme(spin, L" ", L" ");
 
   SetDlgItemTextA(Hwnd(), IDC_STATUS, StrFormat("Pausing %u seconds", pause_).c_str());
 

@@ -46,8 +46,9 @@ class TSetupForm {
   // Creates the form and runs FormCreate; false when the setup has to end.
   bool Create(HINSTANCE inst);
   HWND Handle() const { return wnd_; }
-  HWND ActiveSheet() const { return pages_.Sheet(pages_.Active()); }
   int ExitCode() const { return exitCode_; }
+  // Puts the keyboard focus on the active page's default button.
+  void FocusDefault();
 
  private:
   static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -60,7 +61,15 @@ class TSetupForm {
   void OnDrawItem(const DRAWITEMSTRUCT *di);
   void ShowBusy();
   void ShowFinished();
+  void ShowPage(int sheet);
+  int DefaultButton(int sheet) const;
   bool ConnectProgman();
+  // While an install or update runs: the messages waiting, and the question
+  // whether to cancel when the user closes the form or presses Escape.
+  void PumpMessages();
+  void AskCancel();
+  // What ExtractFiles ended with.
+  enum class Extract { kDone, kFailed, kCancelled };
 
   bool FormCreate();
   void EditInstallDirChange();
@@ -72,8 +81,12 @@ class TSetupForm {
   void RunBtnClick();
   void QuitBtnClick();
   bool CheckFreeSpace(const std::string &dir);
-  bool ExtractFiles(const std::string &dir);
+  Extract ExtractFiles(const std::string &dir, Win32PakOutput &out);
   bool WriteInstallInfo(const std::string &dir, const std::string &group, bool writeGroup);
+  // Extracts, records the installation and, for an install, adds the group;
+  // any failure or a cancel leaves the files and the registry as they were.
+  void RunInstall(const std::string &target, const std::string &group, bool writeGroup,
+                  const std::string &createGroup, const std::string &addItem);
 
   HINSTANCE inst_ = nullptr;
   HWND wnd_ = nullptr;
@@ -95,6 +108,7 @@ class TSetupForm {
   bool dirSync_ = false;
   std::string installDir_;  // full path with a final backslash, once installed
   int exitCode_ = 0;
+  bool busy_ = false, asking_ = false, cancel_ = false;
 };
 
 TSetupForm::~TSetupForm() {
@@ -113,13 +127,10 @@ bool TSetupForm::Create(HINSTANCE inst) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = SETUP_FORM_CLASS;
   if (!RegisterClassA(&wc)) return false;
+  // sized around its pages once they exist
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  RECT rc = {0, 0, 468, 289};
-  if (!AdjustWindowRect(&rc, style, FALSE)) return false;
-  int w = rc.right - rc.left, h = rc.bottom - rc.top;
-  wnd_ = CreateWindowExA(0, SETUP_FORM_CLASS, "Pegquest Setup Program", style,
-                         (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
-                         w, h, nullptr, nullptr, inst, this);
+  wnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, SETUP_FORM_CLASS, "Pegquest Setup Program", style, 0, 0, 468,
+                         289, nullptr, nullptr, inst, this);
   if (!wnd_) return false;
   red_ = CreateSolidBrush(ui::kRed);
   aqua_ = CreateSolidBrush(ui::kAqua);
@@ -134,6 +145,7 @@ bool TSetupForm::Create(HINSTANCE inst) {
   if (bold_) {
     SendMessageA(Item(kInstallSheet, IDC_LABEL11), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
     SendMessageA(Item(kBusySheet, IDC_LABELINSTALLING), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
+    pages_.SetBoldTab(kFinishedSheet, bold_);
   }
   HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
   SendMessageA(Item(kWelcomeSheet, IDC_IMAGE1), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
@@ -155,11 +167,29 @@ LRESULT CALLBACK TSetupForm::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NOTIFY: {
       const NMHDR *nm = reinterpret_cast<const NMHDR *>(lp);
+      if (form && nm->idFrom == IDC_PAGES && nm->code == TCN_SELCHANGING) return form->busy_ ? TRUE : FALSE;
       if (form && nm->idFrom == IDC_PAGES && nm->code == TCN_SELCHANGE) form->pages_.OnSelChange();
       return 0;
     }
+    // The dialog manager (IsDialogMessage on the form) sends Enter, Escape
+    // and the default button here.
+    case WM_COMMAND:
+      if (form) form->OnCommand(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_DRAWITEM:
+      if (form && wp == IDC_PAGES) form->pages_.DrawTab(reinterpret_cast<const DRAWITEMSTRUCT *>(lp));
+      return TRUE;
+    case DM_GETDEFID:
+      if (form) {
+        int id = form->DefaultButton(form->pages_.Active());
+        if (id) return MAKELRESULT(id, DC_HASDEFID);
+      }
+      return 0;
     case WM_CLOSE:
-      DestroyWindow(wnd);
+      if (form && form->busy_)
+        form->AskCancel();
+      else
+        DestroyWindow(wnd);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(form ? form->exitCode_ : 0);
@@ -191,6 +221,11 @@ INT_PTR CALLBACK TSetupForm::SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 void TSetupForm::OnCommand(int id, int code) {
+  if (busy_) {
+    // nothing but a cancel while the files are being written
+    if (id == IDCANCEL) AskCancel();
+    return;
+  }
   switch (id) {
     case IDC_NOWBTN1:
     case IDC_NOWBTN2:
@@ -328,7 +363,7 @@ bool TSetupForm::FormCreate() {
   if (opened) {
     pak_ = ReadPackage(package_);
     if (pak_.status == PakStatus::kCorrupt) {
-      ShowError(wnd_, pak_.badName.empty() ? std::string(kPakCorruptMsg) : PakBadNameMessage(pak_.badName));
+      ShowError(wnd_, pak_.error.empty() ? std::string(kPakCorruptMsg) : pak_.error);
       return false;
     }
     if (pak_.status == PakStatus::kWrongTitle) {
@@ -353,6 +388,51 @@ bool TSetupForm::FormCreate() {
   for (int s = 0; s < kSheetCount; ++s) pages_.SetTabVisible(s, start.tab[s]);
   pages_.SetActive(start.active);
   return true;
+}
+
+int TSetupForm::DefaultButton(int sheet) const {
+  switch (sheet) {
+    case kWelcomeSheet: return IDC_NOWBTN1;
+    case kInstallSheet: return IDC_NOWBTN2;
+    case kUpdateSheet: return IDC_UPDATEBTN;
+    case kUninstallSheet: return IDC_UNINSTALLBTN;
+    case kFinishedSheet: return IDC_RUNBTN;
+  }
+  return 0;
+}
+
+void TSetupForm::FocusDefault() {
+  int id = DefaultButton(pages_.Active());
+  HWND button = id ? Item(pages_.Active(), id) : nullptr;
+  SetFocus(button ? button : pages_.Tab());
+}
+
+void TSetupForm::ShowPage(int sheet) {
+  pages_.SetActive(sheet);
+  FocusDefault();
+}
+
+void TSetupForm::PumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      cancel_ = true;
+      return;
+    }
+    if (IsDialogMessageA(wnd_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void TSetupForm::AskCancel() {
+  if (asking_ || cancel_) return;
+  asking_ = true;
+  if (MessageBoxA(wnd_, "Do you want to cancel the installation?\rThe files and settings stay as they were.",
+                  kAppTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+    cancel_ = true;
+  asking_ = false;
 }
 
 void TSetupForm::EditInstallDirChange() {
@@ -391,7 +471,7 @@ void TSetupForm::ComboInstallDriveChange() {
 
 void TSetupForm::ShowBusy() {
   pages_.SetTabVisible(kBusySheet, true);
-  pages_.SetActive(kBusySheet);
+  ShowPage(kBusySheet);
   HWND gauge = Item(kBusySheet, IDC_GAUGE);
   ui::GaugeSetPos(gauge, 0);
   ui::GaugeSetMax(gauge, pak_.totalSize);
@@ -399,7 +479,7 @@ void TSetupForm::ShowBusy() {
 
 void TSetupForm::ShowFinished() {
   for (int s = 0; s < kSheetCount; ++s) pages_.SetTabVisible(s, s == kFinishedSheet);
-  pages_.SetActive(kFinishedSheet);
+  ShowPage(kFinishedSheet);
 }
 
 bool TSetupForm::CheckFreeSpace(const std::string &dir) {
@@ -411,37 +491,53 @@ bool TSetupForm::CheckFreeSpace(const std::string &dir) {
   return false;
 }
 
-bool TSetupForm::ExtractFiles(const std::string &dir) {
+TSetupForm::Extract TSetupForm::ExtractFiles(const std::string &dir, Win32PakOutput &out) {
   if (uninstallOnly_ || pak_.status != PakStatus::kOk) {
     ShowError(wnd_, kPakCorruptMsg);
-    return false;
+    return Extract::kFailed;
   }
   RemoveTempLeftovers(dir, PakSubdirectories(pak_.entries));
-  Win32PakOutput out(dir);
+  std::string base = DeepestExistingDirectory(dir);
+  if (!base.empty() && base != dir) RemoveTempLeftovers(base, {});
   HWND busy = Item(kBusySheet, IDC_LABELBUSY);
   HWND gauge = Item(kBusySheet, IDC_GAUGE);
+  const char kCancelled[] = "cancelled";
+  auto answer = [&] {
+    PumpMessages();
+    if (cancel_) throw PakError(kCancelled);
+  };
   PakProgress progress;
   progress.entry = [&](const std::string &name) {
     ui::SetText(busy, "Decompressing " + name + "...");
     Repaint();
+    answer();
   };
   progress.written = [&](uint32_t n) {
     ui::GaugeAdd(gauge, n);
     Repaint();
+    answer();
   };
+  busy_ = true;
+  cancel_ = false;
+  Extract result = Extract::kDone;
   try {
     ExtractPackage(package_, pak_, out, LZHCompressor, progress);
   } catch (const PakError &e) {
+    busy_ = false;
+    if (cancel_) return Extract::kCancelled;
     ShowError(wnd_, e.what());
-    return false;
+    result = Extract::kFailed;
   } catch (const std::bad_alloc &) {
+    busy_ = false;
     ShowError(wnd_, "Out of memory");
-    return false;
+    result = Extract::kFailed;
   }
-  return true;
+  busy_ = false;
+  return result;
 }
 
 bool TSetupForm::WriteInstallInfo(const std::string &dir, const std::string &group, bool writeGroup) {
+  RegistrySnapshot before(HKEY_LOCAL_MACHINE, kRegParent, "Pegquest", {"Version", "InstallDir", "InstallGroup"});
   HKEY key;
   LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRegKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (rc != ERROR_SUCCESS) {
@@ -451,8 +547,44 @@ bool TSetupForm::WriteInstallInfo(const std::string &dir, const std::string &gro
   bool ok = RegWriteShortString(key, "Version", pak_.version) && RegWriteShortString(key, "InstallDir", dir) &&
             (!writeGroup || RegWriteShortString(key, "InstallGroup", group));
   RegCloseKey(key);
-  if (!ok) ShowError(wnd_, "Cannot record the installation in the registry");
+  if (!ok) {
+    before.Restore();
+    ShowError(wnd_, "Cannot record the installation in the registry");
+  }
   return ok;
+}
+
+void TSetupForm::RunInstall(const std::string &target, const std::string &group, bool writeGroup,
+                            const std::string &createGroup, const std::string &addItem) {
+  if (!CheckFreeSpace(DeepestExistingDirectory(target))) return;
+  Win32PakOutput out(target);
+  switch (ExtractFiles(target, out)) {
+    case Extract::kDone:
+      break;
+    case Extract::kFailed:
+      return;
+    case Extract::kCancelled:
+      // the output is undone; closing or Escape ends the setup
+      DestroyWindow(wnd_);
+      return;
+  }
+  // The record first: nothing can fail behind the group, so a failed run
+  // never leaves an item in Program Manager.
+  if (!WriteInstallInfo(target, group, writeGroup)) {
+    out.Undo();
+    return;
+  }
+  if (!createGroup.empty()) {
+    ui::SetText(Item(kBusySheet, IDC_LABELBUSY), "Adding shortcuts");
+    Repaint();
+    if (DdeClientConv.Connected() || ConnectProgman()) {
+      DdeClientConv.Execute(createGroup);
+      DdeClientConv.Execute(addItem);
+    }
+  }
+  out.Finish();
+  installDir_ = target;
+  ShowFinished();
 }
 
 void TSetupForm::NowBtnClick() {
@@ -472,23 +604,10 @@ void TSetupForm::NowBtnClick() {
     return;
   }
   ShowBusy();
+  // the directories are made when the files are put in place
   ui::SetText(Item(kBusySheet, IDC_LABELBUSY), "Creating directory structure...");
   Repaint();
-  std::string error;
-  if (!CreateDirectoryLevels(full, error)) {
-    ShowError(wnd_, error);
-    return;
-  }
-  if (!CheckFreeSpace(target) || !ExtractFiles(target)) return;
-  ui::SetText(Item(kBusySheet, IDC_LABELBUSY), "Adding shortcuts");
-  Repaint();
-  if (DdeClientConv.Connected() || ConnectProgman()) {
-    DdeClientConv.Execute(createGroup);
-    DdeClientConv.Execute(addItem);
-  }
-  if (!WriteInstallInfo(target, group, true)) return;
-  installDir_ = target;
-  ShowFinished();
+  RunInstall(target, group, true, createGroup, addItem);
 }
 
 void TSetupForm::UpdateBtnClick() {
@@ -500,11 +619,8 @@ void TSetupForm::UpdateBtnClick() {
   std::string target = WithBackslash(full);
   ShowBusy();
   Repaint();
-  if (!CheckFreeSpace(target) || !ExtractFiles(target)) return;
   // the group recorded at install time stays as it is
-  if (!WriteInstallInfo(target, recordedGroup_, haveRecordedGroup_)) return;
-  installDir_ = target;
-  ShowFinished();
+  RunInstall(target, recordedGroup_, haveRecordedGroup_, "", "");
 }
 
 void TSetupForm::UninstallBtnClick() {
@@ -660,10 +776,12 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
   }
   ShowWindow(form.Handle(), show == SW_HIDE ? SW_SHOWNORMAL : show);
   UpdateWindow(form.Handle());
+  SetForegroundWindow(form.Handle());
+  form.FocusDefault();
   MSG msg;
   int rc;
   while ((rc = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
-    if (IsWindow(form.Handle()) && IsDialogMessageA(form.ActiveSheet(), &msg)) continue;
+    if (IsWindow(form.Handle()) && IsDialogMessageA(form.Handle(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

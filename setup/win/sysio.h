@@ -19,9 +19,9 @@ bool FileExists(const std::string &path);
 // Adds the levels it created to `created`, when given.
 bool CreateDirectoryLevels(const std::string &fullPath, std::string &error,
                            std::vector<std::string> *created = nullptr);
-// Deletes the temporary files of the installer (PakIsTempName) that a killed
-// run left in a directory (full path with a final backslash) and in its
-// subdirectories named relative to it.
+// Deletes the temporary files and staging directories of the installer
+// (PakIsTempName) that a killed run left in a directory (full path with a
+// final backslash) and in its subdirectories named relative to it.
 void RemoveTempLeftovers(const std::string &dir, const std::vector<std::string> &subdirs);
 // The directory of this program, with a final backslash.
 std::string ProgramDirectory();
@@ -38,7 +38,11 @@ class Win32PakFile : public PakSource {
   HANDLE h_ = INVALID_HANDLE_VALUE;
 };
 
-// Extracts into a target directory given as a full path with a final backslash.
+// Extracts into a target directory given as a full path with a final
+// backslash; the directory and its parents need not exist. Every entry is
+// written to a staging directory ("~pq?????.tmp") in the deepest existing
+// directory of the target, so a run that is killed before Place leaves only
+// that directory, which RemoveTempLeftovers takes away.
 class Win32PakOutput : public PakOutput {
  public:
   explicit Win32PakOutput(const std::string &dir) : dir_(dir) {}
@@ -46,17 +50,27 @@ class Win32PakOutput : public PakOutput {
   bool Inside(const std::string &name) override;
   void Begin(const std::string &name) override;
   void Write(const void *data, size_t n) override;
-  void Commit(uint32_t dosTime) override;
+  void Stage(uint32_t dosTime) override;
   void Abort() noexcept override;
+  void Place() override;
+  void Finish() noexcept override;
   void Undo() noexcept override;
 
  private:
-  std::string dir_, target_, temp_;
-  bool newTarget_ = false;
+  struct Entry {
+    std::string target, temp, backup;
+    bool placed = false;
+  };
+  std::string NewName(const std::string &in, bool directory, DWORD &code);
+  std::string dir_, stage_, target_, temp_;
   HANDLE h_ = INVALID_HANDLE_VALUE;
-  // What this output created, in order: files and directories.
-  std::vector<std::string> createdFiles_, createdDirs_;
+  std::vector<Entry> entries_;
+  std::vector<std::string> createdDirs_;
 };
+
+// The deepest existing directory of a full path, with a final backslash; ""
+// when not even its root exists.
+std::string DeepestExistingDirectory(const std::string &fullPath);
 
 // Registry short strings (REG_BINARY: a length byte and the characters).
 bool RegReadShortString(HKEY root, const char *key, const char *value, size_t bufSize,
@@ -65,6 +79,27 @@ bool RegWriteShortString(HKEY key, const char *value, const std::string &text);
 // Deletes a key with everything below it; true when it is gone (or was never there).
 bool RegDeleteKeyTree(HKEY root, const std::string &key);
 bool RegKeyExists(HKEY root, const std::string &key);
+
+// The values of one key as they were, to put back after a failed write: the
+// key and its parent are deleted again when they did not exist.
+class RegistrySnapshot {
+ public:
+  RegistrySnapshot(HKEY root, const std::string &parent, const std::string &sub,
+                   const std::vector<std::string> &values);
+  void Restore() noexcept;
+
+ private:
+  struct Value {
+    std::string name;
+    bool present = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+  };
+  HKEY root_;
+  std::string parent_, key_;
+  bool parentExisted_, keyExisted_;
+  std::vector<Value> values_;
+};
 
 // One DDEML client conversation.
 class DdeClient {

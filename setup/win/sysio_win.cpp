@@ -2,6 +2,7 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <utility>
 
 #include "wizard.h"
 
@@ -47,21 +48,44 @@ bool CreateDirectoryLevels(const std::string &fullPath, std::string &error,
   return true;
 }
 
-void RemoveTempLeftovers(const std::string &dir, const std::vector<std::string> &subdirs) {
-  std::vector<std::string> dirs = {dir};
-  for (const std::string &s : subdirs) dirs.push_back(dir + s + "\\");
-  for (const std::string &d : dirs) {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((d + "~pq*.tmp").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) continue;
-    std::vector<std::string> names;
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && PakIsTempName(found.cFileName))
-        names.push_back(found.cFileName);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    for (const std::string &n : names) DeleteFileA((d + n).c_str());
+namespace {
+
+// Deletes the installer's temporary files in a directory, and its staging
+// directories with what they hold.
+void RemoveTempsIn(const std::string &d, int depth) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((d + "~pq*.tmp").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<std::pair<std::string, bool>> names;
+  do {
+    if (PakIsTempName(found.cFileName))
+      names.emplace_back(found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  for (const auto &n : names) {
+    if (!n.second) {
+      DeleteFileA((d + n.first).c_str());
+    } else if (depth == 0) {
+      RemoveTempsIn(d + n.first + "\\", 1);
+      RemoveDirectoryA((d + n.first).c_str());
+    }
   }
+}
+
+}  // namespace
+
+void RemoveTempLeftovers(const std::string &dir, const std::vector<std::string> &subdirs) {
+  RemoveTempsIn(dir, 0);
+  for (const std::string &s : subdirs) RemoveTempsIn(dir + s + "\\", 0);
+}
+
+std::string DeepestExistingDirectory(const std::string &fullPath) {
+  std::vector<std::string> levels = DirectoryLevels(fullPath);
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+    if (DirectoryExists(*it)) return WithBackslash(*it);
+  // the root: "C:\" or "\\server\share\"
+  std::string root = levels.empty() ? fullPath : levels.front().substr(0, levels.front().find_last_of('\\') + 1);
+  return DirectoryExists(root) ? root : "";
 }
 
 std::string ProgramDirectory() {
@@ -125,26 +149,34 @@ bool Win32PakOutput::Inside(const std::string &name) {
   return full.size() > base.size() && StartsWithNoCase(full, base);
 }
 
-void Win32PakOutput::Begin(const std::string &name) {
-  Abort();
-  target_ = dir_ + BackslashPath(name);
-  std::string parent = target_.substr(0, target_.find_last_of('\\'));
-  std::string error;
-  if (!CreateDirectoryLevels(parent, error, &createdDirs_)) throw PakError(error);
-  newTarget_ = GetFileAttributesA(target_.c_str()) == INVALID_FILE_ATTRIBUTES;
+std::string Win32PakOutput::NewName(const std::string &in, bool directory, DWORD &code) {
   // A name of our own pattern that nobody holds yet.
   static uint32_t counter = GetTickCount() ^ (GetCurrentProcessId() << 8);
-  DWORD code = ERROR_FILE_EXISTS;
-  for (int tries = 0; tries < 64 && code == ERROR_FILE_EXISTS; ++tries) {
-    std::string temp = parent + "\\" + PakTempName(counter++);
-    h_ = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h_ != INVALID_HANDLE_VALUE) {
-      temp_ = temp;
-      return;
+  code = ERROR_FILE_EXISTS;
+  for (int tries = 0; tries < 64 && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS); ++tries) {
+    std::string path = in + PakTempName(counter++);
+    if (directory) {
+      if (CreateDirectoryA(path.c_str(), nullptr)) return path;
+    } else {
+      h_ = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h_ != INVALID_HANDLE_VALUE) return path;
     }
     code = GetLastError();
   }
-  throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(code));
+  return "";
+}
+
+void Win32PakOutput::Begin(const std::string &name) {
+  Abort();
+  target_ = dir_ + BackslashPath(name);
+  DWORD code = ERROR_PATH_NOT_FOUND;
+  if (stage_.empty()) {
+    std::string base = DeepestExistingDirectory(dir_);
+    if (!base.empty()) stage_ = NewName(base, true, code);
+    if (stage_.empty()) throw PakError("Cannot create directory " + dir_ + ": " + SystemErrorText(code));
+  }
+  temp_ = NewName(stage_ + "\\", false, code);
+  if (temp_.empty()) throw PakError("Cannot create file " + target_ + ": " + SystemErrorText(code));
 }
 
 void Win32PakOutput::Write(const void *data, size_t n) {
@@ -156,21 +188,20 @@ void Win32PakOutput::Write(const void *data, size_t n) {
   }
 }
 
-void Win32PakOutput::Commit(uint32_t dosTime) {
+void Win32PakOutput::Stage(uint32_t dosTime) {
   FILETIME local, utc;
   // The date is a nicety: a failure here is not reported.
   if (DosDateTimeToFileTime(HIWORD(dosTime), LOWORD(dosTime), &local) &&
       LocalFileTimeToFileTime(&local, &utc))
     SetFileTime(h_, nullptr, nullptr, &utc);
-  if (!CloseHandle(h_)) {
-    h_ = INVALID_HANDLE_VALUE;
-    throw PakError("Cannot write file " + target_ + ": " + SystemErrorText(GetLastError()));
-  }
+  BOOL closed = CloseHandle(h_);
   h_ = INVALID_HANDLE_VALUE;
-  if (!MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
-    throw PakError("Cannot replace file " + target_ + ": " + SystemErrorText(GetLastError()));
+  if (!closed) throw PakError("Cannot write file " + target_ + ": " + SystemErrorText(GetLastError()));
+  Entry e;
+  e.target = target_;
+  e.temp = temp_;
+  entries_.push_back(e);
   temp_.clear();
-  if (newTarget_) createdFiles_.push_back(target_);
 }
 
 void Win32PakOutput::Abort() noexcept {
@@ -180,13 +211,53 @@ void Win32PakOutput::Abort() noexcept {
   temp_.clear();
 }
 
+void Win32PakOutput::Place() {
+  std::string error;
+  if (!CreateDirectoryLevels(dir_, error, &createdDirs_)) throw PakError(error);
+  for (Entry &e : entries_) {
+    std::string parent = e.target.substr(0, e.target.find_last_of('\\'));
+    if (!CreateDirectoryLevels(parent, error, &createdDirs_)) throw PakError(error);
+    if (GetFileAttributesA(e.target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      DWORD code = 0;
+      e.backup = NewName(stage_ + "\\", false, code);
+      if (e.backup.empty()) throw PakError("Cannot replace file " + e.target + ": " + SystemErrorText(code));
+      CloseHandle(h_);
+      h_ = INVALID_HANDLE_VALUE;
+      if (!MoveFileExA(e.target.c_str(), e.backup.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        code = GetLastError();
+        DeleteFileA(e.backup.c_str());
+        e.backup.clear();
+        throw PakError("Cannot replace file " + e.target + ": " + SystemErrorText(code));
+      }
+    }
+    if (!MoveFileExA(e.temp.c_str(), e.target.c_str(), 0))
+      throw PakError("Cannot replace file " + e.target + ": " + SystemErrorText(GetLastError()));
+    e.placed = true;
+  }
+}
+
+void Win32PakOutput::Finish() noexcept {
+  Abort();
+  for (const Entry &e : entries_)
+    if (!e.backup.empty()) DeleteFileA(e.backup.c_str());
+  if (!stage_.empty()) RemoveDirectoryA(stage_.c_str());
+  entries_.clear();
+  createdDirs_.clear();
+  stage_.clear();
+}
+
 void Win32PakOutput::Undo() noexcept {
   Abort();
-  for (const std::string &f : createdFiles_) DeleteFileA(f.c_str());
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    DeleteFileA((it->placed ? it->target : it->temp).c_str());
+    if (!it->backup.empty()) MoveFileExA(it->backup.c_str(), it->target.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
   // deepest first; a directory that holds something else stays
   for (auto it = createdDirs_.rbegin(); it != createdDirs_.rend(); ++it) RemoveDirectoryA(it->c_str());
-  createdFiles_.clear();
+  if (!stage_.empty()) RemoveDirectoryA(stage_.c_str());
+  entries_.clear();
   createdDirs_.clear();
+  stage_.clear();
 }
 
 // --- registry ---------------------------------------------------------------------
@@ -233,6 +304,44 @@ bool RegDeleteKeyTree(HKEY root, const std::string &key) {
   for (const std::string &s : subs) RegDeleteKeyTree(root, key + "\\" + s);
   rc = RegDeleteKeyA(root, key.c_str());
   return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+RegistrySnapshot::RegistrySnapshot(HKEY root, const std::string &parent, const std::string &sub,
+                                   const std::vector<std::string> &values)
+    : root_(root), parent_(parent), key_(parent + "\\" + sub) {
+  parentExisted_ = RegKeyExists(root, parent_);
+  keyExisted_ = RegKeyExists(root, key_);
+  HKEY h;
+  bool open = keyExisted_ && RegOpenKeyExA(root, key_.c_str(), 0, KEY_READ, &h) == ERROR_SUCCESS;
+  for (const std::string &name : values) {
+    Value v;
+    v.name = name;
+    DWORD size = 0;
+    if (open && RegQueryValueExA(h, name.c_str(), nullptr, &v.type, nullptr, &size) == ERROR_SUCCESS) {
+      v.data.resize(size);
+      v.present = RegQueryValueExA(h, name.c_str(), nullptr, &v.type, v.data.data(), &size) == ERROR_SUCCESS;
+      v.data.resize(size);
+    }
+    values_.push_back(v);
+  }
+  if (open) RegCloseKey(h);
+}
+
+void RegistrySnapshot::Restore() noexcept {
+  if (!keyExisted_) {
+    RegDeleteKeyTree(root_, key_);
+    if (!parentExisted_) RegDeleteKeyA(root_, parent_.c_str());  // only when empty
+    return;
+  }
+  HKEY h;
+  if (RegOpenKeyExA(root_, key_.c_str(), 0, KEY_WRITE, &h) != ERROR_SUCCESS) return;
+  for (const Value &v : values_) {
+    if (v.present)
+      RegSetValueExA(h, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+    else
+      RegDeleteValueA(h, v.name.c_str());
+  }
+  RegCloseKey(h);
 }
 
 // --- DDE ----------------------------------------------------------------------------

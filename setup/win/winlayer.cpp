@@ -111,26 +111,49 @@ void GaugeAdd(HWND gauge, uint64_t delta) {
 
 bool PageControl::Create(HWND parent, int id, HINSTANCE inst, const std::vector<int> &templates,
                          const std::vector<std::string> &captions, DLGPROC dlgProc, LPARAM param) {
-  RECT rc;
-  if (!GetClientRect(parent, &rc)) return false;
-  tab_ = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
-                         0, 0, rc.right, rc.bottom, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
+  // The captions are drawn here: Wine's own drawing of an inactive tab comes
+  // out as a black box on a 256-colour display.
+  tab_ = CreateWindowExA(0, WC_TABCONTROLA, "",
+                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_OWNERDRAWFIXED,
+                         0, 0, 100, 100, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst,
+                         nullptr);
   if (!tab_) return false;
-  SendMessageA(tab_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  captions_ = captions;
-  visible_.assign(templates.size(), true);
-  Rebuild();
-  RECT page = rc;
-  TabCtrl_AdjustRect(tab_, FALSE, &page);
+  // The sheets are sized by their templates in dialog units, so by their font;
+  // the tab strip takes the same font and the form grows around them.
+  SIZE page = {0, 0};
   for (int t : templates) {
     HWND sheet = CreateDialogParamA(inst, MAKEINTRESOURCEA(t), parent, dlgProc, param);
     if (!sheet) return false;
     SetWindowLongPtrA(sheet, GWLP_ID, t);
-    SetWindowPos(sheet, HWND_TOP, page.left, page.top, page.right - page.left, page.bottom - page.top,
-                 SWP_NOACTIVATE);
+    RECT rc;
+    GetWindowRect(sheet, &rc);
+    page.cx = std::max(page.cx, rc.right - rc.left);
+    page.cy = std::max(page.cy, rc.bottom - rc.top);
     sheets_.push_back(sheet);
   }
+  HFONT font = sheets_.empty() ? nullptr : reinterpret_cast<HFONT>(SendMessageA(sheets_[0], WM_GETFONT, 0, 0));
+  SendMessageA(tab_, WM_SETFONT,
+               reinterpret_cast<WPARAM>(font ? font : GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  captions_ = captions;
+  visible_.assign(templates.size(), true);
+  Rebuild();  // every tab shown: the strip at its tallest
+  RECT whole = {0, 0, page.cx, page.cy};
+  TabCtrl_AdjustRect(tab_, TRUE, &whole);
+  OffsetRect(&whole, -whole.left, -whole.top);
+  RECT display = whole;
+  TabCtrl_AdjustRect(tab_, FALSE, &display);
+  // the form's client area is the tab control
+  DWORD style = static_cast<DWORD>(GetWindowLongA(parent, GWL_STYLE));
+  DWORD exStyle = static_cast<DWORD>(GetWindowLongA(parent, GWL_EXSTYLE));
+  RECT frame = whole;
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  SetWindowPos(parent, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2),
+               std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2), w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(tab_, HWND_BOTTOM, 0, 0, whole.right, whole.bottom, SWP_NOACTIVATE);
+  for (HWND sheet : sheets_)
+    SetWindowPos(sheet, HWND_TOP, display.left, display.top, display.right - display.left,
+                 display.bottom - display.top, SWP_NOACTIVATE);
   return true;
 }
 
@@ -148,6 +171,27 @@ void PageControl::Rebuild() {
     ++index;
   }
   TabCtrl_SetCurSel(tab_, current);
+}
+
+void PageControl::DrawTab(const DRAWITEMSTRUCT *di) const {
+  char text[64] = "";
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT | TCIF_PARAM;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  if (!SendMessageA(tab_, TCM_GETITEMA, di->itemID, reinterpret_cast<LPARAM>(&item))) return;
+  RECT rc = di->rcItem;
+  // a plain colour the display has: a dithered brush comes out black here
+  HBRUSH face = CreateSolidBrush(GetNearestColor(di->hDC, GetSysColor(COLOR_BTNFACE)));
+  FillRect(di->hDC, &rc, face ? face : GetSysColorBrush(COLOR_BTNFACE));
+  if (face) DeleteObject(face);
+  int sheet = static_cast<int>(item.lParam);
+  HFONT font = sheet == boldTab_ && boldFont_ ? boldFont_ : reinterpret_cast<HFONT>(SendMessageA(tab_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(di->hDC, font) : nullptr;
+  SetBkMode(di->hDC, TRANSPARENT);
+  SetTextColor(di->hDC, GetSysColor(COLOR_BTNTEXT));
+  DrawTextA(di->hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (old) SelectObject(di->hDC, old);
 }
 
 void PageControl::SetTabVisible(int sheet, bool visible) {

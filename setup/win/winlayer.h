@@ -29,6 +29,12 @@ class PageControl {
   HWND Tab() const { return tab_; }
   // The tab the user picked (TCN_SELCHANGE).
   void OnSelChange();
+  // Draws a tab's caption (WM_DRAWITEM of the tab control); one sheet's caption may be bold.
+  void DrawTab(const DRAWITEMSTRUCT *di) const;
+  void SetBoldTab(int sheet, HFONT font) {
+    boldTab_ = sheet;
+    boldFont_ = font;
+  }
 
  private:
   void Rebuild();
@@ -37,6 +43,8 @@ class PageControl {
   std::vector<std::string> captions_;
   std::vector<bool> visible_;
   int active_ = -1;
+  int boldTab_ = -1;
+  HFONT boldFont_ = nullptr;
 };
 
 // Gauge: a bar over 64-bit progress, drawn navy on aqua with its percentage.

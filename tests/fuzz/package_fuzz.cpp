@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_common.h"
@@ -47,9 +48,7 @@ class FolderOutput : public PakOutput {
     for (char &c : rel)
       if (c == '\\') c = '/';
     target_ = dir_ + "/" + rel;
-    std::error_code ec;
-    fs::create_directories(fs::path(target_).parent_path(), ec);
-    temp_ = fs::path(target_).parent_path() / PakTempName(serial_++);
+    temp_ = dir_ + "/" + PakTempName(serial_++);
     f_ = fopen(temp_.c_str(), "wb");
     if (!f_) throw PakError("Cannot create file " + target_);
   }
@@ -58,13 +57,20 @@ class FolderOutput : public PakOutput {
     if (written_ > (64u << 20)) throw PakError("Disk full");
     if (fwrite(data, 1, n, f_) != n) throw PakError("Cannot write file " + target_);
   }
-  void Commit(uint32_t) override {
+  void Stage(uint32_t) override {
     fclose(f_);
     f_ = nullptr;
-    // A directory of the same name as a file, or the other way round, is the
-    // package's own doing: refused like the installer's rename would be.
-    if (rename(temp_.c_str(), target_.c_str()) != 0) throw PakError("Cannot replace file " + target_);
+    staged_.emplace_back(temp_, target_);
     temp_.clear();
+  }
+  void Place() override {
+    for (const auto &s : staged_) {
+      std::error_code ec;
+      fs::create_directories(fs::path(s.second).parent_path(), ec);
+      // A directory of the same name as a file, or the other way round, is the
+      // package's own doing: refused like the installer's rename would be.
+      if (rename(s.first.c_str(), s.second.c_str()) != 0) throw PakError("Cannot replace file " + s.second);
+    }
   }
   void Abort() noexcept override {
     if (f_) fclose(f_);
@@ -72,10 +78,15 @@ class FolderOutput : public PakOutput {
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
   }
-  void Undo() noexcept override { Abort(); }
+  void Finish() noexcept override {}
+  void Undo() noexcept override {
+    Abort();
+    for (const auto &s : staged_) unlink(s.first.c_str());
+  }
 
  private:
   std::string dir_, target_, temp_;
+  std::vector<std::pair<std::string, std::string>> staged_;
   FILE *f_ = nullptr;
   uint32_t serial_ = 0;
   size_t written_ = 0;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -182,6 +183,34 @@ class SetupRun {
     SendMessageTimeoutA(Control(sheet, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf),
                         SMTO_ABORTIFHUNG, 5000, &r);
     return buf;
+  }
+  HWND Form() const { return form_; }
+  // The window that has the keyboard focus in setup's thread.
+  HWND Focus() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form_, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+  }
+  // A key pressed and released, as the keyboard sends it.
+  void Key(WORD vk) {
+    SetForegroundWindow(form_);
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = vk;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(300);
+  }
+  void Kill() {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(form_, &pid);
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    ASSERT_TRUE(h != nullptr);
+    TerminateProcess(h, 9);
+    WaitForSingleObject(h, 10000);
+    CloseHandle(h);
   }
   int ComboCount(int sheet, int id) const {
     DWORD_PTR n = 0;
@@ -475,7 +504,7 @@ TEST_F(SetupE2E, CrcErrorRemovesWhatTheRunWroteAndLeavesNoRecord) {
   ASSERT_EQ(1u, r.boxes.size());
   EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
   EXPECT_EQ("CRC error in PAK file\rPlease obtain the original file.", r.boxes[0].text);
-  EXPECT_EQ(std::vector<std::string>{}, ListDir(inst_));
+  EXPECT_FALSE(Exists(dir_ + "\\inst"));  // no folder of the run stays
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\QZ\\Pegquest"));
   EXPECT_EQ(std::vector<std::string>{"request Groups"}, DdeLog());
 }
@@ -497,7 +526,7 @@ TEST_F(SetupE2E, BrokenPackagesEndTheSetupAndLeaveNothing) {
       {"name Windows cannot store", [](pakmake::PakContents &s) { s.files[2].name = "a|b.dat"; }, true,
        "PAK file corrupt\rFile name not allowed: \"a|b.dat\"."},
       {"superscript device", [](pakmake::PakContents &s) { s.files[0].name = "LPT\xB2"; }, true,
-       "PAK file corrupt\rFile name not allowed: \"LPT\xB2\"."},
+       "PAK file corrupt\rFile name not allowed: \"LPT<B2>\"."},
       {"truncated directory", [](pakmake::PakContents &s) { s.count = 40; }, true, "PAK file corrupt."},
       {"other title", [](pakmake::PakContents &s) { s.title = "Pegquest 2"; }, true, "File Pegqust.pak is corrupt"},
       {"no package", [](pakmake::PakContents &) {}, false, "File Pegqust.pak not found"},
@@ -568,4 +597,541 @@ TEST_F(SetupE2E, WineProgmanGetsTheGroupAndItem) {
     return w != nullptr;
   }, 3000);
   RemoveTree(folder);
+}
+
+namespace {
+
+bool IsTempName(const std::string &name) {
+  if (name.size() != 12) return false;
+  std::string s = name;
+  for (char &c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s.compare(0, 3, "~pq") == 0 && s.compare(8, 4, ".tmp") == 0;
+}
+
+// Everything under a folder: folders, and files with their size, contents and
+// date. The fake Program Manager's log is left out; so are the installer's
+// temporaries when asked.
+void TreeState(const std::string &dir, const std::string &rel, bool skipTemps,
+               std::map<std::string, std::string> &out) {
+  for (const std::string &name : ListDir(dir)) {
+    if ((rel.empty() && name == "dde.log") || (skipTemps && IsTempName(name))) continue;
+    std::string path = dir + "\\" + name, key = rel + name;
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+      out[key] = "folder";
+      TreeState(path, key + "\\", skipTemps, out);
+    } else {
+      Bytes b;
+      ReadBytes(path, b);
+      out[key] = std::to_string(b.size()) + " " + std::to_string(Crc32(b.data(), b.size())) + " " +
+                 std::to_string(FileDosTime(path));
+    }
+  }
+}
+
+std::map<std::string, std::string> TreeState(const std::string &dir, bool skipTemps = false) {
+  std::map<std::string, std::string> out;
+  TreeState(dir, "", skipTemps, out);
+  return out;
+}
+
+// Every key and value below a key.
+void RegistryState(HKEY root, const std::string &key, std::map<std::string, std::string> &out) {
+  HKEY h;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return;
+  out[key] = "key";
+  char name[256];
+  BYTE data[1024];
+  for (DWORD i = 0;; ++i) {
+    DWORD n = sizeof name, size = sizeof data, type = 0;
+    if (RegEnumValueA(h, i, name, &n, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    out[key + " : " + name] = std::to_string(type) + " " + std::string(reinterpret_cast<char *>(data), size);
+  }
+  std::vector<std::string> subs;
+  for (DWORD i = 0;; ++i) {
+    DWORD n = sizeof name;
+    if (RegEnumKeyExA(h, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subs.push_back(name);
+  }
+  RegCloseKey(h);
+  for (const std::string &sub : subs) RegistryState(root, key + "\\" + sub, out);
+}
+
+std::map<std::string, std::string> RegistryState() {
+  std::map<std::string, std::string> out;
+  RegistryState(HKEY_LOCAL_MACHINE, "Software\\QZ", out);
+  RegistryState(HKEY_CURRENT_USER, "Software\\QZ", out);
+  return out;
+}
+
+}  // namespace
+
+// A failed, cancelled or killed install or update, and a package refused at
+// start-up, leave the files, the registry and the Program Manager group
+// exactly as they were (a killed run may leave temporaries, which the next
+// run removes).
+TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
+  enum Action { kClick, kKill, kEscape, kClose, kRefused };
+  enum Before { kNothing, kFilesOnly, kInstalled };
+  struct Case {
+    const char *what;
+    Before before;
+    std::function<void(pakmake::PakContents &)> change;
+    Action action;
+    std::string box;
+  };
+  const std::string question = "Do you want to cancel the installation?\rThe files and settings stay as they were.";
+  auto badLast = [](pakmake::PakContents &s) { s.files.back().packedCrc = 12345; };
+  auto none = [](pakmake::PakContents &) {};
+  const Case cases[] = {
+      {"update, CRC error in the last entry", kInstalled, badLast, kClick,
+       "CRC error in PAK file\rPlease obtain the original file."},
+      {"install over existing files, CRC error in the last entry", kFilesOnly, badLast, kClick,
+       "CRC error in PAK file\rPlease obtain the original file."},
+      {"install killed while extracting", kNothing, none, kKill, ""},
+      {"update killed while extracting", kInstalled, none, kKill, ""},
+      {"update cancelled with Escape", kInstalled, none, kEscape, question},
+      {"install cancelled by closing the form", kFilesOnly, none, kClose, question},
+      {"entry count 0", kInstalled, [](pakmake::PakContents &s) { s.count = 0; }, kRefused,
+       "PAK file corrupt\rThe package holds no files."},
+      {"entry count -5", kNothing, [](pakmake::PakContents &s) { s.count = -5; }, kRefused,
+       "PAK file corrupt\rThe package holds no files."},
+      {"a name given twice", kInstalled, [](pakmake::PakContents &s) { s.files[3].name = "LEVELS\\One.DAT"; },
+       kRefused, "PAK file corrupt\rFile name given twice: \"LEVELS\\One.DAT\"."},
+  };
+  StartFakeDde("Groups\tMy Games\\r\\n\n");
+  auto executes = [&] {
+    std::vector<std::string> lines;
+    for (const std::string &l : DdeLog())
+      if (l.compare(0, 7, "execute") == 0) lines.push_back(l);
+    return lines;
+  };
+  // readme.txt and a big last entry, so that a run can be stopped in the middle
+  pakmake::PakContents pak = Package("2.0");
+  pakmake::PakFile readme;
+  readme.name = "readme.txt";
+  readme.data = Bytes{'2', '.', '0'};
+  pak.files.push_back(readme);
+  pakmake::PakFile big;
+  big.name = "big.dat";
+  big.data = Random(6 << 20, 13);
+  pak.files.push_back(big);
+  pak.dataOrder.clear();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(dir_ + "\\inst");
+    CleanRegistry();
+    if (c.before == kInstalled) InstalledCopy("1.0", "My Games");
+    if (c.before != kNothing) {
+      ASSERT_EQ(0, SHCreateDirectoryExA(nullptr, (inst_ + "\\levels").c_str(), nullptr));
+      ASSERT_TRUE(WriteBytes(inst_ + "\\Pegqust.exe", Bytes{'o', 'l', 'd'}));
+      ASSERT_TRUE(WriteBytes(inst_ + "\\readme.txt", Bytes{'1', '.', '0'}));
+      ASSERT_TRUE(WriteBytes(inst_ + "\\levels\\one.dat", Bytes{'o', 'n', 'e'}));
+    }
+    pakmake::PakContents s = pak;
+    if (c.action == kClick) s.files.pop_back();  // readme.txt is the last entry
+    c.change(s);
+    WritePackage(s);
+    auto tree = TreeState(dir_);
+    auto registry = RegistryState();
+    auto groupMacros = executes();
+
+    ChildResult r;
+    if (c.action == kRefused) {
+      r = RunChild("\"" + dir_ + "\\setup.exe\"", dir_, 30000, IDOK);
+      EXPECT_EQ(1u, r.exitCode);
+    } else {
+      SetupRun run(dir_ + "\\setup.exe", dir_, c.action == kClick ? IDOK : IDYES);
+      ASSERT_TRUE(run.FindForm());
+      if (c.before == kInstalled) {
+        run.Click(IDD_UPDATE, IDC_UPDATEBTN);
+      } else {
+        run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+        run.Click(IDD_INSTALL, IDC_NOWBTN2);
+      }
+      std::string last = "Decompressing " + s.files.back().name + "...";
+      ASSERT_TRUE(WaitFor([&] { return run.Text(IDD_BUSY, IDC_LABELBUSY) == last; }, 60000));
+      switch (c.action) {
+        case kClick:
+          Sleep(1500);  // the error box is answered; the busy page stays
+          EXPECT_TRUE(run.Visible(IDD_BUSY));
+          run.Click(IDD_WELCOME, IDC_CANCELBTN1);
+          break;
+        case kKill:
+          run.Kill();
+          break;
+        case kEscape:
+          run.Key(VK_ESCAPE);
+          break;
+        case kClose:
+          PostMessageA(run.Form(), WM_SYSCOMMAND, SC_CLOSE, 0);
+          break;
+        case kRefused:
+          break;
+      }
+      r = run.Finish();
+      EXPECT_FALSE(r.timedOut);
+      EXPECT_FALSE(run.Visible(IDD_FINISHED));
+    }
+    if (c.box.empty()) {
+      EXPECT_TRUE(r.boxes.empty());
+    } else {
+      ASSERT_EQ(1u, r.boxes.size());
+      EXPECT_EQ("Pegquest Setup", r.boxes[0].title);
+      EXPECT_EQ(c.box, r.boxes[0].text);
+    }
+    EXPECT_EQ(tree, TreeState(dir_, c.action == kKill));
+    EXPECT_EQ(registry, RegistryState());
+    EXPECT_EQ(groupMacros, executes());
+    if (c.action == kKill) {
+      // the next run takes the temporaries away
+      SetupRun again(dir_ + "\\setup.exe", dir_, IDOK);
+      ASSERT_TRUE(again.FindForm());
+      if (c.before == kInstalled) {
+        again.Click(IDD_UPDATE, IDC_UPDATEBTN);
+      } else {
+        again.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+        again.Click(IDD_INSTALL, IDC_NOWBTN2);
+      }
+      ASSERT_TRUE(again.WaitVisible(IDD_FINISHED, 60000));
+      again.Click(IDD_FINISHED, IDC_QUITBTN);
+      EXPECT_EQ(0u, again.Finish().exitCode);
+      EXPECT_EQ(TreeState(dir_, true), TreeState(dir_));
+      Bytes got;
+      EXPECT_TRUE(ReadBytes(inst_ + "\\big.dat", got) && got == big.data);
+      RemoveTree(dir_ + "\\inst");
+      CleanRegistry();
+    }
+  }
+}
+
+// The keyboard alone: focus starts on the page's default button, Tab walks
+// the page's controls and the tab strip, the arrows pick a page, Enter presses
+// the default button and Escape ends the setup.
+TEST_F(SetupE2E, KeyboardWalk) {
+  WritePackage(Package("1.0"));
+  {
+    SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+    ASSERT_TRUE(run.FindForm());
+    ASSERT_TRUE(WaitFor([&] { return run.Focus() == run.Control(IDD_WELCOME, IDC_NOWBTN1); }, 5000));
+    HWND tabs = GetDlgItem(run.Form(), IDC_PAGES);
+    std::vector<HWND> seen;
+    for (int i = 0; i < 3; ++i) {
+      run.Key(VK_TAB);
+      seen.push_back(run.Focus());
+    }
+    EXPECT_EQ((std::vector<HWND>{run.Control(IDD_WELCOME, IDC_CANCELBTN1), tabs,
+                                 run.Control(IDD_WELCOME, IDC_NOWBTN1)}),
+              seen);
+    // to the strip, then the Install page
+    run.Key(VK_TAB);
+    run.Key(VK_TAB);
+    ASSERT_EQ(tabs, run.Focus());
+    run.Key(VK_RIGHT);
+    ASSERT_TRUE(run.WaitVisible(IDD_INSTALL, 5000));
+    EXPECT_FALSE(run.Visible(IDD_WELCOME));
+    std::vector<int> ids;
+    for (int i = 0; i < 7; ++i) {
+      run.Key(VK_TAB);
+      HWND f = run.Focus();
+      // the simple combo box's edit is its child
+      if (f != tabs && GetParent(f) != run.Sheet(IDD_INSTALL)) f = GetParent(f);
+      ids.push_back(f == tabs ? IDC_PAGES : GetDlgCtrlID(f));
+    }
+    EXPECT_EQ((std::vector<int>{IDC_EDITINSTALLDIR, IDC_LISTINSTALLDIR, IDC_COMBOINSTALLDRIVE,
+                                IDC_COMBOPROGRAMGROUP, IDC_NOWBTN2, IDC_CANCELBTN3, IDC_PAGES}),
+              ids);
+    run.Key(VK_TAB);
+    run.Key(VK_ESCAPE);
+    ChildResult r = run.Finish();
+    EXPECT_EQ(0u, r.exitCode);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_FALSE(Exists(inst_));
+  }
+  {
+    // Enter on the first page installs; the Finished page's default is Run,
+    // Escape leaves without running
+    SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+    ASSERT_TRUE(run.FindForm());
+    run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+    ASSERT_TRUE(WaitFor([&] { return run.Focus() == run.Control(IDD_WELCOME, IDC_NOWBTN1); }, 5000));
+    run.Key(VK_RETURN);
+    ASSERT_TRUE(run.WaitVisible(IDD_FINISHED));
+    EXPECT_TRUE(WaitFor([&] { return run.Focus() == run.Control(IDD_FINISHED, IDC_RUNBTN); }, 5000));
+    run.Key(VK_ESCAPE);
+    ChildResult r = run.Finish();
+    EXPECT_EQ(0u, r.exitCode);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(Exists(inst_ + "\\Pegqust.exe"));
+    EXPECT_FALSE(Exists(inst_ + "\\pegstub.log"));
+  }
+}
+
+namespace {
+
+// A capture of the whole X screen, taken by the script around the driver.
+struct Shot {
+  int w = 0, h = 0;
+  Bytes rgb;
+  bool Dark(int x, int y) const {
+    const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return p[0] + p[1] + p[2] < 150;
+  }
+  // Neither the pages' background (white and the light face colour it is
+  // dithered with) nor nothing.
+  bool Ink(int x, int y) const {
+    const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return !(p[0] == 255 && p[1] == 255 && p[2] == 255) && !(p[0] == 255 && p[1] == 251 && p[2] == 240);
+  }
+};
+
+bool Capture(const std::string &work, const std::string &relative, Shot &shot) {
+  std::string req = work + "\\xreq", done = work + "\\xdone";
+  DeleteFileA(done.c_str());
+  std::string text = "shot " + relative + "\n";
+  if (!WriteBytes(req + ".tmp", Bytes(text.begin(), text.end())) ||
+      !MoveFileExA((req + ".tmp").c_str(), req.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return false;
+  if (!WaitFor([&] { return Exists(done); }, 20000)) return false;
+  Sleep(50);
+  bool ok = ReadText(done).compare(0, 1, "0") == 0;
+  DeleteFileA(done.c_str());
+  std::string path = relative;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  Bytes ppm;
+  if (!ok || !ReadBytes(work + "\\" + path, ppm)) return false;
+  int maxval = 0, consumed = 0;
+  if (sscanf(reinterpret_cast<const char *>(ppm.data()), "P6 %d %d %d%n", &shot.w, &shot.h, &maxval, &consumed) != 3)
+    return false;
+  size_t start = static_cast<size_t>(consumed) + 1, n = static_cast<size_t>(shot.w) * shot.h * 3;
+  if (ppm.size() < start + n) return false;
+  shot.rgb.assign(ppm.begin() + start, ppm.begin() + start + n);
+  return true;
+}
+
+RECT ScreenRect(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+bool Inside(const RECT &in, const RECT &out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+
+std::string Describe(const RECT &r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// The size a text needs in the pages' font, measured by a second run of this
+// driver (SetupMeasure below), which, started now, sees the fonts setup sees.
+struct TextNeed {
+  bool bold, button;
+  int width;
+  std::string text;
+  SIZE need = {0, 0};
+};
+
+bool MeasureTexts(const std::string &dir, std::vector<TextNeed> &texts) {
+  std::string in, inPath = dir + "\\measure-in.txt", outPath = dir + "\\measure-out.txt";
+  for (const TextNeed &t : texts)
+    in += std::to_string(t.bold) + "\t" + std::to_string(t.button) + "\t" + std::to_string(t.width) + "\t" + t.text + "\n";
+  if (!WriteBytes(inPath, Bytes(in.begin(), in.end()))) return false;
+  DeleteFileA(outPath.c_str());
+  SetEnvironmentVariableA("KX_MEASURE_IN", inPath.c_str());
+  SetEnvironmentVariableA("KX_MEASURE_OUT", outPath.c_str());
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  ChildResult r = RunChild(std::string("\"") + self +
+                               "\" --gtest_also_run_disabled_tests --gtest_filter=SetupMeasure.DISABLED_Texts",
+                           dir, 30000, IDOK);
+  if (r.exitCode != 0) return false;
+  std::string out = ReadText(outPath);
+  size_t pos = 0;
+  for (TextNeed &t : texts) {
+    if (sscanf(out.c_str() + pos, "%ld %ld", &t.need.cx, &t.need.cy) != 2) return false;
+    pos = out.find('\n', pos);
+    if (pos == std::string::npos) return false;
+    ++pos;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Run only as the child of MeasureTexts.
+TEST(SetupMeasure, DISABLED_Texts) {
+  std::string in = ReadText(Env("KX_MEASURE_IN")), out;
+  HDC dc = GetDC(nullptr);
+  int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  HFONT fonts[2] = {
+      CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE,
+                  "MS Sans Serif"),
+      CreateFontA(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE,
+                  "MS Sans Serif")};
+  size_t pos = 0, nl;
+  while ((nl = in.find('\n', pos)) != std::string::npos) {
+    std::string line = in.substr(pos, nl - pos);
+    pos = nl + 1;
+    int bold = 0, button = 0, width = 0, consumed = 0;
+    ASSERT_EQ(3, sscanf(line.c_str(), "%d\t%d\t%d\t%n", &bold, &button, &width, &consumed));
+    std::string text = line.substr(static_cast<size_t>(consumed));
+    HGDIOBJ old = SelectObject(dc, fonts[bold ? 1 : 0]);
+    RECT r = {0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK | DT_EXPANDTABS));
+    SelectObject(dc, old);
+    out += std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n";
+  }
+  ReleaseDC(nullptr, dc);
+  ASSERT_TRUE(WriteBytes(Env("KX_MEASURE_OUT"), Bytes(out.begin(), out.end())));
+}
+
+// Every page as the user sees it, with Wine's own fonts and with a wider font
+// in place of "MS Sans Serif" (as when Wine's fonts are not installed): the
+// form on the screen, every control inside its page, every text inside its
+// control; in the captures, the tab captions drawn and every visible label and
+// button drawn whole.
+TEST_F(SetupE2E, PagesFitWithAnyFont) {
+  const char kSubstitutes[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
+  struct Mode {
+    const char *what;
+    const char *font;  // in place of "MS Sans Serif", or none
+  } modes[] = {{"Wine's fonts", nullptr}, {"a wider font", "DejaVu Sans"}};
+  std::string work = Env("KX_SETUP_WORK");
+  long plainWidth = 0;
+  for (const Mode &mode : modes) {
+    SCOPED_TRACE(mode.what);
+    HKEY subst;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSubstitutes, 0, KEY_ALL_ACCESS, &subst));
+    if (mode.font)
+      RegSetValueExA(subst, "MS Sans Serif", 0, REG_SZ, reinterpret_cast<const BYTE *>(mode.font),
+                     static_cast<DWORD>(strlen(mode.font) + 1));
+    else
+      RegDeleteValueA(subst, "MS Sans Serif");
+    struct Restore {
+      HKEY key;
+      ~Restore() {
+        RegDeleteValueA(key, "MS Sans Serif");
+        RegCloseKey(key);
+      }
+    } restore{subst};
+
+    // two runs: a fresh install (Welcome, Install, then Finished) and an
+    // installed copy (Update, Uninstall); Busy is checked without its capture
+    for (int installed = 0; installed < 2; ++installed) {
+      CleanRegistry();
+      RemoveTree(dir_ + "\\inst");
+      if (installed) InstalledCopy("1.0", "Games");
+      WritePackage(Package("2.0"));
+      SetupRun run(dir_ + "\\setup.exe", dir_, IDOK);
+      ASSERT_TRUE(run.FindForm());
+      Sleep(500);
+      HWND form = run.Form(), tabs = GetDlgItem(form, IDC_PAGES);
+      RECT client;
+      GetClientRect(form, &client);
+      MapWindowPoints(form, nullptr, reinterpret_cast<POINT *>(&client), 2);
+      RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+      EXPECT_TRUE(Inside(ScreenRect(form), screen)) << Describe(ScreenRect(form));
+
+      // geometry and texts of every page
+      std::vector<TextNeed> texts;
+      std::vector<std::pair<HWND, RECT>> textControls;
+      for (int page = IDD_WELCOME; page <= IDD_FINISHED; ++page) {
+        HWND sheet = run.Sheet(page);
+        RECT sheetRect = ScreenRect(sheet);
+        EXPECT_TRUE(Inside(sheetRect, client)) << page << " " << Describe(sheetRect) << " in " << Describe(client);
+        for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+          RECT r = ScreenRect(c);
+          int id = GetDlgCtrlID(c);
+          EXPECT_TRUE(Inside(r, sheetRect)) << "control " << id << " " << Describe(r) << " in " << Describe(sheetRect);
+          char cls[32] = "";
+          GetClassNameA(c, cls, sizeof cls);
+          LONG style = GetWindowLongA(c, GWL_STYLE);
+          bool button = lstrcmpiA(cls, "Button") == 0;
+          bool label = lstrcmpiA(cls, "Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+          std::string text = run.Text(page, id);
+          if ((!button && !label) || text.empty()) continue;
+          RECT inner;
+          GetClientRect(c, &inner);
+          bool bold = id == IDC_LABEL11 || id == IDC_LABELINSTALLING;
+          texts.push_back({bold, button, inner.right, text});
+          textControls.push_back({c, inner});
+        }
+      }
+      ASSERT_TRUE(MeasureTexts(dir_, texts));
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const RECT &inner = textControls[i].second;
+        int margin = texts[i].button ? 8 : 0;  // a button's edges and focus frame
+        EXPECT_LE(texts[i].need.cx + margin, inner.right) << texts[i].text;
+        EXPECT_LE(texts[i].need.cy + margin / 2, inner.bottom) << texts[i].text;
+        if (texts[i].text == "Install Pegquest now!!!") {
+          // the wide font is really in use, or this run proves nothing
+          if (!mode.font) {
+            plainWidth = texts[i].need.cx;
+          } else {
+            EXPECT_GT(texts[i].need.cx, plainWidth * 11 / 10);
+          }
+        }
+      }
+
+      // what the screen shows of the visible pages
+      auto look = [&](int page, const char *name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(run.WaitVisible(page, 10000));
+        Sleep(700);
+        Shot shot;
+        std::string file = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" +
+                           name + (mode.font ? "-wide" : "") + ".ppm";
+        ASSERT_TRUE(Capture(work, file, shot));
+        ASSERT_TRUE(Inside(ScreenRect(form), RECT{0, 0, shot.w, shot.h}));
+        // the tab strip: captions, not black boxes
+        RECT strip = ScreenRect(tabs);
+        strip.bottom = ScreenRect(run.Sheet(page)).top - 3;
+        long dark = 0, all = 0;
+        for (int y = strip.top; y < strip.bottom; ++y)
+          for (int x = strip.left; x < strip.right; ++x, ++all) dark += shot.Dark(x, y);
+        EXPECT_LT(dark * 100, all * 15) << dark << " of " << all;
+        for (HWND c = GetWindow(run.Sheet(page), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+          if (!IsWindowVisible(c) || GetWindowTextLengthA(c) == 0) continue;
+          char cls[32] = "";
+          GetClassNameA(c, cls, sizeof cls);
+          RECT r = ScreenRect(c);
+          int ink = 0;
+          for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) ink += shot.Ink(x, y);
+          EXPECT_GE(ink, 5) << "no text drawn in control " << GetDlgCtrlID(c);
+          if (lstrcmpiA(cls, "Button") == 0) {
+            // its right edge: the shadow from top to bottom
+            int edge = 0;
+            for (int y = r.top + 3; y < r.bottom - 3; ++y)
+              edge += shot.Ink(r.right - 1, y) || shot.Ink(r.right - 2, y);
+            EXPECT_GE(edge * 2, r.bottom - r.top - 6) << "button " << GetDlgCtrlID(c) << " not drawn whole";
+          }
+        }
+      };
+      if (!installed) {
+        look(IDD_WELCOME, "welcome");
+        run.Key(VK_TAB);
+        run.Key(VK_TAB);
+        run.Key(VK_RIGHT);
+        look(IDD_INSTALL, "install");
+        run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+        run.Key(VK_TAB);  // the edit
+        run.Key(VK_RETURN);
+        look(IDD_FINISHED, "finished");
+      } else {
+        look(IDD_UPDATE, "update");
+        run.Key(VK_TAB);
+        run.Key(VK_TAB);
+        run.Key(VK_RIGHT);
+        look(IDD_UNINSTALL, "uninstall");
+      }
+      run.Key(VK_ESCAPE);
+      ChildResult r = run.Finish();
+      EXPECT_FALSE(r.timedOut);
+      EXPECT_TRUE(r.boxes.empty());
+    }
+  }
 }

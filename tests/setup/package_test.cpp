@@ -2,6 +2,7 @@
 // with an in-memory package and target directory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -35,10 +36,15 @@ class MemSource : public PakSource {
   size_t pos_ = 0;
 };
 
-// A target directory: committed files, the temporary file being written, and
-// the calls that matter for cleaning up.
+// A target directory: the files in place, the entries staged and waiting, the
+// files kept for an undo, and the calls that matter for cleaning up.
 class MemOutput : public PakOutput {
  public:
+  struct Staged {
+    std::string name;
+    Bytes data;
+    uint32_t dosTime;
+  };
   bool Inside(const std::string &name) override { return outside.count(name) == 0; }
   void Begin(const std::string &name) override {
     EXPECT_FALSE(open);
@@ -52,10 +58,8 @@ class MemOutput : public PakOutput {
     const uint8_t *p = static_cast<const uint8_t *>(data);
     temp.insert(temp.end(), p, p + n);
   }
-  void Commit(uint32_t dosTime) override {
-    if (!files.count(current)) created.push_back(current);
-    files[current] = temp;
-    dates[current] = dosTime;
+  void Stage(uint32_t dosTime) override {
+    staged.push_back({current, temp, dosTime});
     open = false;
   }
   void Abort() noexcept override {
@@ -63,13 +67,36 @@ class MemOutput : public PakOutput {
     open = false;
     temp.clear();
   }
-  void Undo() noexcept override {
-    ++undos;
-    for (const std::string &n : created) files.erase(n);
+  void Place() override {
+    ++places;
+    for (const Staged &e : staged) {
+      if (e.name == placeFails) throw PakError("Cannot replace file " + e.name);
+      if (files.count(e.name))
+        kept.emplace(e.name, files[e.name]);
+      else
+        created.push_back(e.name);
+      files[e.name] = e.data;
+      dates[e.name] = e.dosTime;
+    }
+    staged.clear();
+  }
+  void Finish() noexcept override {
+    kept.clear();
     created.clear();
   }
+  void Undo() noexcept override {
+    ++undos;
+    staged.clear();
+    for (const std::string &n : created) files.erase(n);
+    for (const auto &k : kept) files[k.first] = k.second;
+    created.clear();
+    kept.clear();
+  }
+  std::vector<Staged> staged;
   std::vector<std::string> created;
-  int undos = 0;
+  std::map<std::string, Bytes> kept;
+  int undos = 0, places = 0;
+  std::string placeFails;
   std::set<std::string> outside;
   std::map<std::string, Bytes> files;
   std::map<std::string, uint32_t> dates;
@@ -206,15 +233,18 @@ TEST(PakHeader, DirectoryCountExtraFieldsAndTotal) {
   EXPECT_EQ(73100u, info.totalSize);
   EXPECT_EQ(s.files[1].dosTime, info.entries[1].dosTime);
 
-  for (int32_t n : {0, -1, -2147483647 - 1}) {
+  // a package without files would install nothing and report success
+  for (int32_t n : {0, -1, -5, -2147483647 - 1}) {
     s.count = n;
     info = Read(s);
-    EXPECT_EQ(PakStatus::kOk, info.status) << n;
-    EXPECT_EQ(0u, info.totalSize) << n;
+    EXPECT_EQ(PakStatus::kCorrupt, info.status) << n;
+    EXPECT_EQ(kPakEmptyMsg, info.error) << n;
     EXPECT_TRUE(info.entries.empty()) << n;
   }
   s.count = 2147483647;  // more entries than the file holds
-  EXPECT_EQ(PakStatus::kCorrupt, Read(s).status);
+  info = Read(s);
+  EXPECT_EQ(PakStatus::kCorrupt, info.status);
+  EXPECT_EQ(std::string(kPakCorruptMsg).substr(0, 16), info.error.substr(0, 16));
 }
 
 TEST(PakHeader, TotalSizeDoesNotWrap) {
@@ -266,10 +296,44 @@ TEST(PakNames, ARefusedNameMakesThePackageCorrupt) {
   EXPECT_EQ("", Read(s).badName);
 }
 
-TEST(PakNames, BadNameMessageShowsControlCharacters) {
+TEST(PakNames, BadNameMessageShowsThePrintableName) {
   EXPECT_EQ("PAK file corrupt\rFile name not allowed: \"a<b\"", PakBadNameMessage("a<b"));
-  EXPECT_EQ("PAK file corrupt\rFile name not allowed: \"x<0D><0A>y<7F>\"",
-            PakBadNameMessage("x\r\ny\x7F"));
+  EXPECT_EQ("PAK file corrupt\rFile name not allowed: \"x<0D><0A>y<7F><B9><FF>\"",
+            PakBadNameMessage("x\r\ny\x7F\xB9\xFF"));
+  // data bytes read as a name: printable and cut
+  std::string junk;
+  for (int i = 0; i < 255; ++i) junk += static_cast<char>(i * 37 + 1);
+  std::string m = PakBadNameMessage(junk);
+  EXPECT_LT(m.size(), 400u);
+  for (unsigned char c : m) EXPECT_TRUE(c == '\r' || (c >= 32 && c < 127)) << int(c);
+  EXPECT_EQ("...\"", m.substr(m.size() - 4));
+}
+
+TEST(PakNames, ARepeatedNameMakesThePackageCorrupt) {
+  struct Case {
+    const char *first, *second;
+    bool refused;
+  } cases[] = {
+      {"levels\\one.dat", "levels\\one.dat", true},
+      {"levels\\one.dat", "LEVELS\\One.DAT", true},
+      {"levels\\one.dat", "levels/one.dat", true},
+      {"caf\xE9.txt", "CAF\xC9.TXT", true},
+      {"levels\\one.dat", "levels\\one.da", false},
+      {"a.txt", "a.txt.bak", false},
+  };
+  for (const Case &c : cases) {
+    pakmake::PakContents s = ThreeFiles();
+    s.files[1].name = c.first;
+    s.files[2].name = c.second;
+    PakInfo info = Read(s);
+    EXPECT_EQ(c.refused, PakSameName(c.first, c.second)) << c.second;
+    if (c.refused) {
+      EXPECT_EQ(PakStatus::kCorrupt, info.status) << c.second;
+      EXPECT_EQ(PakRepeatedNameMessage(c.second), info.error) << c.second;
+    } else {
+      EXPECT_EQ(PakStatus::kOk, info.status) << c.second;
+    }
+  }
 }
 
 TEST(PakNames, TemporaryFilePattern) {
@@ -381,16 +445,68 @@ TEST(PakExtract, TruncatedPackageIsAPackageCrcError) {
   EXPECT_TRUE(x.out.files.empty());
 }
 
-TEST(PakExtract, AFailureKeepsFilesThatWereThereBefore) {
+// An update whose last entry fails leaves every file of the old version.
+TEST(PakExtract, AFailureLeavesTheFilesAsTheyWere) {
+  const std::map<std::string, Bytes> before = {
+      {"Pegqust.exe", Bytes{'o', 'l', 'd'}}, {"levels\\one.dat", Bytes{'1'}}, {"saved.dat", Bytes{'s'}}};
+  struct Case {
+    const char *what;
+    std::function<void(pakmake::PakContents &, Extraction &)> change;
+    std::string error;
+  } cases[] = {
+      {"CRC of the last entry", [](pakmake::PakContents &s, Extraction &) { s.files[2].packedCrc = 12345; },
+       kPakCrcMsg},
+      {"replacing a file fails", [](pakmake::PakContents &, Extraction &x) { x.out.placeFails = "Pegqust.hlp"; },
+       "Cannot replace file Pegqust.hlp"},
+      {"disk full in the last entry", [](pakmake::PakContents &s, Extraction &x) {
+         s.files[2].data = RandomBytes(100000, 4);
+         x.out.diskFull = 80000;
+       }, "Disk full"},
+  };
+  for (const Case &c : cases) {
+    pakmake::PakContents s = ThreeFiles();
+    Extraction x;
+    x.out.files = before;
+    c.change(s, x);
+    Extract(pakmake::WritePak(s), x);
+    EXPECT_EQ(c.error, x.error) << c.what;
+    EXPECT_EQ(before, x.out.files) << c.what;
+    EXPECT_EQ(1, x.out.undos) << c.what;
+  }
+  // success: the new files in place, the replaced ones kept until the caller finishes
   pakmake::PakContents s = ThreeFiles();
-  s.files[2].packedCrc = 12345;
   Extraction x;
-  x.out.files["Pegqust.exe"] = Bytes{'o', 'l', 'd'};
-  x.out.files["saved.dat"] = Bytes{'s'};
+  x.out.files = before;
   Extract(pakmake::WritePak(s), x);
-  EXPECT_EQ(kPakCrcMsg, x.error);
-  EXPECT_EQ((std::map<std::string, Bytes>{{"Pegqust.exe", s.files[0].data}, {"saved.dat", Bytes{'s'}}}),
-            x.out.files);
+  EXPECT_EQ("", x.error);
+  EXPECT_EQ(s.files[0].data, x.out.files["Pegqust.exe"]);
+  EXPECT_EQ(2u, x.out.kept.size());
+  x.out.Undo();  // a later step of the run failed
+  EXPECT_EQ(before, x.out.files);
+}
+
+// A progress call that throws cancels the run: nothing is placed.
+TEST(PakExtract, ACancelFromTheProgressUndoesTheRun) {
+  for (int at : {0, 1, 2}) {
+    Bytes pak = pakmake::WritePak(ThreeFiles());
+    MemSource src(pak);
+    PakInfo info = ReadPackage(src);
+    ASSERT_EQ(PakStatus::kOk, info.status);
+    TLZHCompressor lzh;
+    lzh.SetReadBufSize(32768);
+    lzh.SetWriteBufSize(32768);
+    MemOutput out;
+    out.files["Pegqust.exe"] = Bytes{'o'};
+    int blocks = 0;
+    PakProgress progress;
+    progress.written = [&](uint32_t) {
+      if (blocks++ == at) throw PakError("cancelled");
+    };
+    EXPECT_THROW(ExtractPackage(src, info, out, lzh, progress), PakError) << at;
+    EXPECT_EQ(0, out.places) << at;
+    EXPECT_EQ((std::map<std::string, Bytes>{{"Pegqust.exe", Bytes{'o'}}}), out.files) << at;
+    EXPECT_EQ(1, out.undos) << at;
+  }
 }
 
 TEST(PakExtract, ReadAndWriteFailuresAreReportedAsSuch) {
@@ -423,4 +539,15 @@ TEST(PakExtract, ANameOutsideTheTargetExtractsNothing) {
   EXPECT_EQ(PakBadNameMessage("levels\\one.dat"), x.error);
   EXPECT_TRUE(x.out.files.empty());
   EXPECT_TRUE(x.entries.empty());
+}
+
+// A file packed without a date gets a valid one, not the install time.
+TEST(PakMake, DefaultDateIsAValidDosDate) {
+  pakmake::PakFile f;
+  uint32_t date = f.dosTime >> 16, time = f.dosTime & 0xFFFF;
+  EXPECT_GE((date >> 5) & 15, 1u);
+  EXPECT_LE((date >> 5) & 15, 12u);
+  EXPECT_GE(date & 31, 1u);
+  EXPECT_LT(time >> 11, 24u);
+  EXPECT_EQ(pakmake::DosTime(1996, 5, 4, 12, 0, 0), f.dosTime);
 }

@@ -11,7 +11,7 @@ namespace pakmake {
 struct PakFile {
   std::string name;
   std::vector<uint8_t> data;
-  uint32_t dosTime = 0x21A46000;  // 1996-05-04 12:00:00
+  uint32_t dosTime = 0x20A46000;  // 1996-05-04 12:00:00
   std::vector<uint8_t> extra;     // written only when the package has extra fields
   // Overrides for broken packages; unset means the true value.
   std::optional<std::vector<uint8_t>> packed;

@@ -52,7 +52,9 @@ int main(int argc, char **argv) {
       size_t at = path.rfind('@');
       if (at != std::string::npos) {
         int y, mo, d, h, mi, s;
-        if (sscanf(path.c_str() + at + 1, "%d-%d-%d-%d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
+        if (sscanf(path.c_str() + at + 1, "%d-%d-%d-%d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6 ||
+            y < 1980 || y > 2107 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+            mi > 59 || s < 0 || s > 59)
           return Usage();
         f.dosTime = pakmake::DosTime(y, mo, d, h, mi, s);
         path.resize(at);

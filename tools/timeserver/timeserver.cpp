@@ -13,6 +13,7 @@
 // (never answer), "early K" (K bytes of the reply, then close).
 //
 // usage: timeserver [--port P] [--control P] [--ready FILE] [--lifetime S]
+//                   [--offset N]   (the first behaviour "offset N")
 // The ready file receives the control port once both ports listen.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -140,6 +141,7 @@ class Server {
  public:
   Server(int timePort, int timeFd, int controlFd)
       : timePort_(timePort), timeFd_(timeFd), controlFd_(controlFd) {}
+  void SetBehaviour(const Behaviour &b) { behaviour_ = b; }
 
   int Run(double lifetime) {
     const double end = Monotonic() + lifetime;
@@ -335,12 +337,14 @@ int main(int argc, char **argv) {
   int timePort = 37, controlPort = 0;
   double lifetime = 600;
   const char *ready = nullptr;
+  Behaviour first;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--port") timePort = atoi(argv[i + 1]);
     else if (opt == "--control") controlPort = atoi(argv[i + 1]);
     else if (opt == "--ready") ready = argv[i + 1];
     else if (opt == "--lifetime") lifetime = atof(argv[i + 1]);
+    else if (opt == "--offset") first.offset = atoll(argv[i + 1]);
     else {
       fprintf(stderr, "timeserver: unknown option %s\n", argv[i]);
       return 2;
@@ -363,5 +367,6 @@ int main(int argc, char **argv) {
     }
   }
   Server server(timePort, timeFd, controlFd);
+  server.SetBehaviour(first);
   return server.Run(lifetime);
 }

@@ -152,6 +152,14 @@ class Net : public ::testing::Test {
     F1_NetStatus = NET_JOINED;
   }
 
+  // The first message waiting for `t` is the quit of `player`.
+  static void ExpectQuitOf(MemNetTransport &t, i32 player) {
+    std::vector<Frame> got = Drain(t);
+    ASSERT_GE(got.size(), 1u);
+    EXPECT_EQ(MSG_QUIT, got[0].code());
+    EXPECT_EQ(player, GetNumber(got[0], kLong));
+  }
+
   static std::vector<Frame> Drain(MemNetTransport &t) {
     std::vector<Frame> out;
     Frame f;
@@ -787,10 +795,9 @@ TEST_F(Net, ServerTakesASilentClientAsGone) {
   EXPECT_TRUE(Traced("WaitToReceiveFromClient : a client is silent"));
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(" : Peer2", g_boxes[0]);
-  std::vector<Frame> got = Drain(a);
-  ASSERT_GE(got.size(), 1u);
-  EXPECT_EQ(MSG_QUIT, got[0].code());
-  EXPECT_EQ(2, GetNumber(got[0], kLong));
+  // The silent client is told as well as the others.
+  ExpectQuitOf(a, 2);
+  ExpectQuitOf(b, 2);
   EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
 }
 
@@ -1121,12 +1128,8 @@ TEST_F(Net, RefusedStateEndsTheSessionSayingWhy) {
   EXPECT_EQ(1, F1_NetworkQuit);
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ("Unreadable data from : Peer2", g_boxes[0]);
-  for (MemNetTransport *peer : {&a, &b}) {
-    std::vector<Frame> got = Drain(*peer);
-    ASSERT_GE(got.size(), 1u);
-    EXPECT_EQ(MSG_QUIT, got[0].code());
-    EXPECT_EQ(2, GetNumber(got[0], kLong));
-  }
+  ExpectQuitOf(a, 2);
+  ExpectQuitOf(b, 2);
   EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
 }
 
@@ -1144,10 +1147,7 @@ TEST_F(Net, RefusedListEndsTheClientsSessionAndTellsTheServer) {
   EXPECT_EQ(1, F1_NetworkQuit);
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ("Unreadable data from : Boss", g_boxes[0]);
-  std::vector<Frame> got = Drain(server);
-  ASSERT_GE(got.size(), 1u);
-  EXPECT_EQ(MSG_QUIT, got[0].code());
-  EXPECT_EQ(1, GetNumber(got[0], kShort));
+  ExpectQuitOf(server, 1);
 }
 
 // A client that the server drops (its quit names this client) or whose

@@ -151,6 +151,8 @@ void HandleEvents() {
 
 void F1_WaitXorKey(u16 slot) {
   while (!F1_ExitApp) {
+    // The other players of a network race hear that this one is still there.
+    F1_NetKeepAlive();
     if (!KX_KeyMap(slot)) {
       bool input = KX_IsKeyPressed() != 0 ||
                    (F1_RaceHooks.ReadJoystick() & (KX_JOY_BUTTON1 | KX_JOY_BUTTON2)) != 0 ||

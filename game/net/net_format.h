@@ -34,6 +34,10 @@ enum Code : u16 {
   MSG_ENDPLAY = 10,
   MSG_SYNCHRO = 11,
   MSG_ENTERNET = 12,
+  // Sent once a second by a machine that a pause holds, so that the others
+  // can tell a long pause from a lost player: text "%d", the sender's number;
+  // a client sends it short to the server, the server long to all.
+  MSG_ALIVE = 13,
   MSG_PLAYERLEFT = 65535,
 };
 
@@ -48,6 +52,8 @@ const int kCarListCars = 2;    // offset of car 0 in the car list
 const int kCarListBumps = 146;
 const int kBumpsInList = 10;
 const u16 kNoBump = 65535;
+// Bumps wholly inside the bytes of message 2.
+const int kBumpsSent = (kCarListSent - kCarListBumps) / kBumpEntry;
 
 inline u16 Get16(const u8 *p) { return u16(p[0] | (p[1] << 8)); }
 inline u32 Get32(const u8 *p) {
@@ -90,6 +96,14 @@ inline CarEntry GetCar(const u8 *p) {
   return c;
 }
 
+// Message 1: a client's car and the first bump its car made this frame.
+struct CarMessage {
+  u16 car;            // the sender's player number
+  CarEntry state;     // its mark sent as 0
+  u16 bumpSpeed;      // kNoBump when no bump
+  u8 bumpedCar;       // 255 when no bump
+};
+
 struct PlayerEntry {
   u16 status;
   char name[kNameField];
@@ -129,6 +143,72 @@ struct Frame {
   u8 *payload() { return bytes + 2; }
   const u8 *payload() const { return bytes + 2; }
 };
+
+inline void PutCarMessage(Frame &f, const CarMessage &m) {
+  f = Frame(MSG_CARSTATE);
+  Put16(f.bytes + 2, m.car);
+  PutCar(f.bytes + 6, m.state);
+  Put16(f.bytes + 22, m.bumpSpeed);
+  f.bytes[24] = m.bumpedCar;
+  f.bytes[25] = m.bumpSpeed == kNoBump ? 255 : 0;
+}
+inline CarMessage GetCarMessage(const Frame &f) {
+  CarMessage m;
+  m.car = Get16(f.bytes + 2);
+  m.state = GetCar(f.bytes + 6);
+  m.bumpSpeed = Get16(f.bytes + 22);
+  m.bumpedCar = f.bytes[24];
+  return m;
+}
+
+// Message 2's payload: the car list, of which the first kCarListSent bytes
+// travel.
+struct CarList {
+  u16 unused;
+  CarEntry cars[9];
+  struct Bump {
+    u16 speed;
+    u8 car;
+    u8 unused;
+  } bumps[kBumpsInList];
+};
+
+inline void PutCarList(u8 *out, const CarList &l) {
+  std::memset(out, 0, kCarListSize);
+  Put16(out, l.unused);
+  for (int c = 0; c < 9; ++c) PutCar(out + kCarListCars + c * kCarEntry, l.cars[c]);
+  for (int b = 0; b < kBumpsInList; ++b) {
+    u8 *p = out + kCarListBumps + b * kBumpEntry;
+    Put16(p, l.bumps[b].speed);
+    p[2] = l.bumps[b].car;
+    p[3] = l.bumps[b].unused;
+  }
+}
+inline void GetCarList(const u8 *in, CarList &l) {
+  l.unused = Get16(in);
+  for (int c = 0; c < 9; ++c) l.cars[c] = GetCar(in + kCarListCars + c * kCarEntry);
+  for (int b = 0; b < kBumpsInList; ++b) {
+    const u8 *p = in + kCarListBumps + b * kBumpEntry;
+    l.bumps[b].speed = Get16(p);
+    l.bumps[b].car = p[2];
+    l.bumps[b].unused = p[3];
+  }
+}
+// Message 2 from the car list: its first kCarListSent bytes after the code.
+inline void PutCarListMessage(Frame &f, const CarList &l) {
+  u8 bytes[kCarListSize];
+  PutCarList(bytes, l);
+  f = Frame(MSG_CARLIST);
+  std::memcpy(f.payload(), bytes, kCarListSent);
+}
+// The car list from message 2: the bytes that do not travel keep their value
+// in `l`.
+inline void GetCarListMessage(const Frame &f, CarList &l) {
+  u8 bytes[kCarListSize];
+  PutCarList(bytes, l);
+  std::memcpy(bytes, f.payload(), kCarListSent);
+  GetCarList(bytes, l);
+}
 
 // Text payload: "%d" or "%d,%d", read back as leading decimal digits.
 void PutNumbers(Frame &f, u16 length, i32 a);

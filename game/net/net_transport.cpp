@@ -62,6 +62,12 @@ i32 KXNetworkReceive(void *buffer, u16, u16 length) {
   return g_transport->Receive(static_cast<u8 *>(buffer), length);
 }
 
+void KXNetworkWait(u32 ms) {
+  if (g_transport) g_transport->Wait(ms);
+}
+
+i32 KXNetPlayerNumber() { return g_transport ? g_transport->Number() : -1; }
+
 void KXNetDestroyPlayer(const char *player) {
   if (g_transport && player) g_transport->DestroyPlayer(player);
 }

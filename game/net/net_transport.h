@@ -31,6 +31,12 @@ class KXNetTransport {
   // One whole message, at most `length` bytes copied; the bytes copied, or
   // -1 when nothing waits (the buffer is then unchanged).
   virtual int Receive(u8 *buffer, u16 length) = 0;
+  // Sleeps until a message may wait or `ms` have passed; at once when the
+  // transport cannot tell.
+  virtual void Wait(u32 ms) { (void)ms; }
+  // This machine's number in its session as the host counts it now, -1
+  // when in none or unknown.
+  virtual int Number() const { return -1; }
   virtual void DestroyPlayer(const char *player) = 0;
   virtual void SaveConfig(const char *file) = 0;
   virtual void Close() = 0;
@@ -49,6 +55,10 @@ i32 KXNetEnumeratePlayer();
 u16 KXNetworkSend(u16 destination, const void *frame, u16 length);
 // The bytes of the message copied, -1 when none waited.
 i32 KXNetworkReceive(void *buffer, u16 flag, u16 length);
+// Sleeps until a message may wait or `ms` have passed.
+void KXNetworkWait(u32 ms);
+// This machine's player number as the transport knows it, -1 when unknown.
+i32 KXNetPlayerNumber();
 void KXNetDestroyPlayer(const char *player);
 void KXNetSaveConfig(const char *file);
 void KXNetworkClose();
@@ -97,8 +107,7 @@ class MemNetTransport : public KXNetTransport {
   void DestroyPlayer(const char *player) override;
   void SaveConfig(const char *) override {}
   void Close() override;
-  // This machine's number in its session, -1 when in none.
-  int Number() const;
+  int Number() const override;
 
  private:
   MemNetHub &hub_;

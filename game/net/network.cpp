@@ -1,7 +1,8 @@
 // Network play: lobby and frame exchange of the server (player 0) and the
 // clients (players 1 to 3), and the relays of pause, quit and end of race.
-// Every wait is a polling loop on the game's thread; the transport's receive
-// never blocks and reports a vanished player as message 65535.
+// Every wait is a loop on the game's thread; the transport's receive never
+// blocks and reports a vanished player as message 65535, and a wait with
+// nothing to read sleeps on the transport (KXNetworkWait) for a short slice.
 #include "network.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@
 
 using namespace netfmt;
 
-// Bumps wholly inside the 180 bytes of a broadcast.
-const int kBumpsSent = (kCarListSent - kCarListBumps) / kBumpEntry;
 const i16 kTopSpeed = 22400;
 
 i16 F1_NetworkPerdu;
@@ -142,7 +141,8 @@ static bool IsServer() { return MyF1Number == 0; }
 // Message checks. Sizes: a client's messages 1, 8, 9 and 10 are short,
 // everything else long; a wait that reads short frames takes at most 50.
 static i32 NeededSize(u16 code) {
-  bool shortCode = code == MSG_CARSTATE || code == MSG_QUIT || code == MSG_PAUSE || code == MSG_ENDPLAY;
+  bool shortCode = code == MSG_CARSTATE || code == MSG_QUIT || code == MSG_PAUSE || code == MSG_ENDPLAY ||
+                   code == MSG_ALIVE;
   return shortCode ? kShort : kLong;
 }
 
@@ -164,21 +164,21 @@ static bool TextNumbers(const Frame &f, i32 size, i32 *values, int count) {
   return *p == 0;
 }
 
-static i32 WidestRoad() {
-  i32 extra = 0;
-  if (TheEdit)
-    for (i32 k = 0; k <= F1_StepCount() + 4 && k < kRoadSteps; ++k)
-      extra = std::max<i32>(extra, TheEdit->steps[k].extraHalfWidth);
-  return 6000 + extra;
+// The player's track position (rltvZ) starts on the circuit and wraps by a
+// lap once the road window's step count passes the circuit's: up to a step
+// and a frame's travel past the lap (6 ticks at the top speed). The same
+// margin below 0 takes a grid that starts before the line.
+const i32 kTrackSlack = kStepDepth + (kTopSpeed >> 4) * 6;
+static bool TrackPosValid(i32 z) {
+  return z >= -kTrackSlack && i64(z) <= i64(F1_CircuitLength()) + kTrackSlack;
 }
 
-// What a car on this circuit can have: a track position on the circuit (a
-// few steps over its length before the lap wraps), its lateral place within
-// the road and verges, a speed of 0 to 22400, revs not below 0.
+// What a player's car can send (OwnCarEntry): a track position on the
+// circuit or a few steps around it (TrackPosValid), any lateral place (open
+// grass has no barrier: a car can drive as far off the road as it likes, and
+// its place is clamped to the field), a speed of 0 to 22400, revs from 0.
 static bool CarValid(const CarEntry &c) {
-  i64 length = F1_CircuitLength();
-  if (c.trackPos < -4 * kStepDepth || i64(c.trackPos) > length + 4 * kStepDepth) return false;
-  if (std::abs(i32(c.x)) > WidestRoad() + 10000) return false;
+  if (!TrackPosValid(c.trackPos)) return false;
   if (c.speed < 0 || c.speed > kTopSpeed) return false;
   return c.revs >= 0;
 }
@@ -191,20 +191,20 @@ bool F1_NetMessageValid(const Frame &f, i32 size, u16 length) {
   i32 n[2];
   switch (code) {
     case MSG_CARSTATE: {
-      u16 car = Get16(f.bytes + 2);
-      u16 speed = Get16(f.bytes + 22);
-      if (car < 1 || car >= kPlayers || !CarValid(GetCar(f.bytes + 6))) return false;
-      return speed == kNoBump || BumpValid(speed, f.bytes[24]);
+      CarMessage m = GetCarMessage(f);
+      if (m.car < 1 || m.car >= kPlayers || !CarValid(m.state)) return false;
+      return m.bumpSpeed == kNoBump || BumpValid(m.bumpSpeed, m.bumpedCar);
     }
     case MSG_CARLIST: {
-      const u8 *cars = f.payload() + kCarListCars;
+      CarList list = {};
+      GetCarListMessage(f, list);
       for (int p = 0; p < kPlayers; ++p)
-        if (NetListInfoF1[p].status == 1 && !CarValid(GetCar(cars + p * kCarEntry))) return false;
-      const u8 *bumps = f.payload() + kCarListBumps;
+        if (NetListInfoF1[p].status == 1 && !CarValid(list.cars[p])) return false;
+      // The end mark at the latest in the speed word of a ninth bump.
       for (int b = 0; b <= kBumpsSent; ++b) {
-        u16 speed = Get16(bumps + b * kBumpEntry);
+        u16 speed = list.bumps[b].speed;
         if (speed == kNoBump) return true;
-        if (b == kBumpsSent || !BumpValid(speed, bumps[b * kBumpEntry + 2])) return false;
+        if (b == kBumpsSent || !BumpValid(speed, list.bumps[b].car)) return false;
       }
       return false;
     }
@@ -218,6 +218,7 @@ bool F1_NetMessageValid(const Frame &f, i32 size, u16 length) {
     case MSG_QUIT:
     case MSG_PAUSE:
     case MSG_ENDPLAY:
+    case MSG_ALIVE:
     case MSG_PLAYERLEFT:
       return TextNumbers(f, size, n, 1) && n[0] < kPlayers;
     default:
@@ -226,26 +227,38 @@ bool F1_NetMessageValid(const Frame &f, i32 size, u16 length) {
 }
 
 // One poll: the next message into `f`, code 0 when nothing arrived or what
-// arrived failed its checks.
+// arrived failed its checks (its code then in Refused).
+static u16 Refused;
 static u16 Poll(Frame &f, u16 length) {
   F1_NetShell.Idle();
   Put16(f.bytes, 0);
+  Refused = MSG_NONE;
   i32 size = KXNetworkReceive(f.bytes, 1, length);
   if (size <= 0) return MSG_NONE;
   if (!F1_NetMessageValid(f, size, length)) {
+    Refused = f.code();
     char text[128];
     int n = std::snprintf(text, sizeof text, "Bad message %u of %d bytes dropped", unsigned(f.code()),
                           int(size));
     if (f.code() == MSG_CARSTATE && size >= kShort) {
-      CarEntry c = GetCar(f.bytes + 6);
+      CarMessage m = GetCarMessage(f);
       std::snprintf(text + n, sizeof text - size_t(n), ": car %u at %d,%ld speed %d revs %d bump %u",
-                    unsigned(Get16(f.bytes + 2)), int(c.x), long(c.trackPos), int(c.speed), int(c.revs),
-                    unsigned(Get16(f.bytes + 22)));
+                    unsigned(m.car), int(m.state.x), long(m.state.trackPos), int(m.state.speed),
+                    int(m.state.revs), unsigned(m.bumpSpeed));
     }
     F1_NetError(text);
     Put16(f.bytes, MSG_NONE);
   }
   return f.code();
+}
+
+// A poll of a wait that has nothing else to do: with nothing come, it sleeps
+// until the transport has something or a slice of time has passed.
+const u32 kWaitSliceMs = 20;
+static u16 WaitPoll(Frame &f, u16 length) {
+  u16 code = Poll(f, length);
+  if (code == MSG_NONE && Refused == MSG_NONE) KXNetworkWait(kWaitSliceMs);
+  return code;
 }
 
 // The silence clock of a frame wait: restarted by every message.
@@ -268,44 +281,24 @@ static u16 SendNumbered(u16 code, i32 player) {
   return SendFrame(IsServer() ? KXNET_TO_OTHERS : KXNET_TO_SERVER, f, length);
 }
 
+static i16 Clamp16(i32 v, i32 low, i32 high) { return i16(std::max<i32>(low, std::min<i32>(v, high))); }
 // Revs in their 16-bit field: a gear change at speed can take them past it
 // for a frame, which would wrap to a value no car has.
-static i16 WireRevs(i32 revs) { return i16(std::max<i32>(0, std::min<i32>(revs, 32767))); }
+static i16 WireRevs(i32 revs) { return Clamp16(revs, 0, 32767); }
 
 static CarEntry OwnCarEntry() {
   CarEntry c;
   c.mark = 0;
-  c.x = i16(-MyX);
+  // Far off the road the place passes the field: the car stays at its edge
+  // instead of jumping to the other side.
+  c.x = Clamp16(-MyX, -32768, 32767);
   c.trackPos = rltvZ;
-  c.speed = i16(vt);
+  // A bump can leave more than the top speed until the next frame's limit.
+  c.speed = Clamp16(vt, 0, kTopSpeed);
   c.revs = WireRevs(regime);
   c.distance = MyDistanceFromStart;
   return c;
 }
-
-static void CarListBytes(u8 *out) {
-  std::memset(out, 0, kCarListSize);
-  Put16(out, NetListF1.unused);
-  for (int c = 0; c < BNR_FORMUL; ++c) PutCar(out + kCarListCars + c * kCarEntry, NetListF1.cars[c]);
-  for (int b = 0; b < kBumpsInList; ++b) {
-    u8 *p = out + kCarListBumps + b * kBumpEntry;
-    Put16(p, NetListF1.bumps[b].speed);
-    p[2] = NetListF1.bumps[b].car;
-    p[3] = NetListF1.bumps[b].unused;
-  }
-}
-
-static void CarListFromBytes(const u8 *in) {
-  NetListF1.unused = Get16(in);
-  for (int c = 0; c < BNR_FORMUL; ++c) NetListF1.cars[c] = GetCar(in + kCarListCars + c * kCarEntry);
-  for (int b = 0; b < kBumpsInList; ++b) {
-    const u8 *p = in + kCarListBumps + b * kBumpEntry;
-    NetListF1.bumps[b].speed = Get16(p);
-    NetListF1.bumps[b].car = p[2];
-    NetListF1.bumps[b].unused = p[3];
-  }
-}
-
 
 static void ApplyBump(u16 speed) {
   vt = speed;
@@ -316,6 +309,35 @@ static void ApplyBump(u16 speed) {
 
 static const char *PlayerName(u16 player) {
   return player < 9 ? NetListInfoF1[player].name : "";
+}
+
+// The session ends for this machine: the race's quit flag, the engine sound
+// paused, the server tells the others that `player` quits, the player is
+// told why, and the network closes.
+static void EndSession(u16 player, const char *text) {
+  F1_NetworkQuit = 1;
+  if (SndParm != 0) F1_RaceHooks.PauseEngine(1);
+  if (IsServer()) SendNumbered(MSG_QUIT, player);
+  F1_NetMessage(text);
+  F1_CloseNetWork();
+}
+
+static const char *TextOr(i16 number, const char *fallback) {
+  const char *t = ML_Message(LangueParm, number);
+  return t[0] ? t : fallback;
+}
+
+static const char *LostText() { return TextOr(58, "The connection was lost"); }
+
+// A car state or car list that failed its checks would stall the race: the
+// session ends, naming the player whose data was refused; the server's quit
+// tells that player too.
+static void EndOnRefused(u16 player) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s : %s", TextOr(59, "Unreadable data from"), PlayerName(player));
+  F1_NetError(text);
+  if (!IsServer()) SendNumbered(MSG_QUIT, MyF1Number);
+  EndSession(player, text);
 }
 
 // Start and end.
@@ -379,8 +401,26 @@ void F1_GetFromNetworkF1(u32 car) {
 
 // Race frames.
 
+// Test hook: TRAVONE_NET_OFFSIDE=<x> keeps this player's car that far beside
+// the road centre (MyX) for the whole race, as if driven out on the grass.
+static void TestOffside() {
+  static int offside = -1;
+  static i32 target;
+  if (offside < 0) {
+    const char *v = std::getenv("TRAVONE_NET_OFFSIDE");
+    offside = v ? 1 : 0;
+    target = v ? std::atoi(v) : 0;
+  }
+  if (!offside) return;
+  i32 dx = target - MyX;
+  for (int i = 0; i <= Nbr_Points; ++i) tabpt[i].x += dx;
+  Horizon.x += dx;
+  MyX = target;
+}
+
 void F1_NetManager() {
   if (Playing_Mode != PLAY_NETWORK || RaceFinished) return;
+  TestOffside();
   if (F1_NetFirstTime) {
     F1_SendSynchro();
     F1_NetFirstTime = 0;
@@ -415,7 +455,7 @@ void F1_SendSynchro() {
   if (!IsServer()) {
     SendFrame(KXNET_TO_SERVER, out, kLong);
     for (;;) {
-      u16 code = Poll(in, kLong);
+      u16 code = WaitPoll(in, kLong);
       if (code == MSG_SYNCHRO || F1_NetShell.EscapeDown()) return;
       if (code == MSG_QUIT || code == MSG_PLAYERLEFT) {
         F1_NetRecvQuit(u16(GetNumber(in, kLong)));
@@ -424,14 +464,14 @@ void F1_SendSynchro() {
       if (code != MSG_NONE) silence.Heard();
       if (silence.Over()) {
         F1_NetError("SendSynchro : the server is silent");
-        F1_NetRecvQuit(0);
+        EndSession(0, LostText());
         return;
       }
     }
   }
   u16 count = 0;
   for (;;) {
-    u16 code = Poll(in, kLong);
+    u16 code = F1_NbClient == 0 ? Poll(in, kLong) : WaitPoll(in, kLong);
     if (code == MSG_SYNCHRO) ++count;
     if (count >= F1_NbClient) {
       SendFrame(KXNET_TO_OTHERS, out, kLong);
@@ -453,14 +493,10 @@ void F1_SendSynchro() {
 
 void F1_SendToServerMyF1(u16 car) {
   if (F1_NetStatus == NET_NOTCONNECTED) return;
-  Frame f(MSG_CARSTATE);
-  u8 *b = f.bytes;
-  Put16(b + 2, car);
-  PutCar(b + 6, OwnCarEntry());
   bool bump = F1_ChocCount != 0;
-  Put16(b + 22, bump ? F1_NetChoc[0].speed : kNoBump);
-  b[24] = bump ? F1_NetChoc[0].car : 255;
-  b[25] = bump ? 0 : 255;
+  Frame f;
+  PutCarMessage(f, CarMessage{car, OwnCarEntry(), bump ? F1_NetChoc[0].speed : kNoBump,
+                              bump ? F1_NetChoc[0].car : u8(255)});
   if (SendFrame(KXNET_TO_SERVER, f, kShort) != 1) F1_NetError("Error In SendToServerMyF1");
 }
 
@@ -474,15 +510,23 @@ void F1_WaitToReceiveFromClient() {
   Silence silence;
   while (count < F1_NbClient) {
     if (silence.Over()) {
-      // The first client whose state has not come is taken as gone.
+      // The first client whose state has not come is taken as gone; it is
+      // told so with the others.
       u16 p = 1;
       while (p < F1_NbClient && taken[p]) ++p;
       F1_NetError("WaitToReceiveFromClient : a client is silent");
-      KXNetDestroyPlayer(NetListInfoF1[p].name);
       F1_NetRecvQuit(p);
       return;
     }
-    u16 code = Poll(f, kShort);
+    u16 code = WaitPoll(f, kShort);
+    if (Refused == MSG_CARSTATE) {
+      // A state that is never taken would stall every frame after it.
+      u16 p = GetCarMessage(f).car;
+      if (p >= 1 && p <= F1_NbClient) {
+        EndOnRefused(p);
+        return;
+      }
+    }
     if (code != MSG_NONE) silence.Heard();
     if (code == MSG_PAUSE) {
       F1_NetRecvPause(u16(GetNumber(f, kShort)));
@@ -497,7 +541,8 @@ void F1_WaitToReceiveFromClient() {
       return;
     }
     if (code != MSG_CARSTATE) continue;
-    u16 car = Get16(f.bytes + 2);
+    CarMessage m = GetCarMessage(f);
+    u16 car = m.car;
     if (car < 1 || car > F1_NbClient) {
       F1_NetError("WaitToReceiveFromClient : no such car");
       continue;
@@ -506,11 +551,10 @@ void F1_WaitToReceiveFromClient() {
       F1_NetError("WaitToReceiveFromClient : Desynchro");
       break;
     }
-    NetListF1.cars[car] = GetCar(f.bytes + 6);
-    u16 speed = Get16(f.bytes + 22);
-    if (speed != kNoBump && LChocCount < 20) {
-      LChoc[LChocCount].speed = speed;
-      LChoc[LChocCount].car = f.bytes[24];
+    NetListF1.cars[car] = m.state;
+    if (m.bumpSpeed != kNoBump && LChocCount < 20) {
+      LChoc[LChocCount].speed = m.bumpSpeed;
+      LChoc[LChocCount].car = m.bumpedCar;
       ++LChocCount;
     }
     taken[car] = true;
@@ -545,10 +589,8 @@ void F1_SendAllF1() {
     NetListF1.bumps[i].unused = 0;
   }
   NetListF1.bumps[n].speed = kNoBump;
-  Frame f(MSG_CARLIST);
-  u8 list[kCarListSize];
-  CarListBytes(list);
-  std::memcpy(f.payload(), list, kCarListSent);
+  Frame f;
+  PutCarListMessage(f, NetListF1);
   if (SendFrame(KXNET_TO_OTHERS, f, kLong) != 1) F1_NetError("Eror In SendAllF1");
   F1_InitNetListF1();
 }
@@ -560,10 +602,14 @@ void F1_WaitToReceiveFromServer() {
   for (;;) {
     if (silence.Over()) {
       F1_NetError("WaitToReceiveFromServer : the server is silent");
-      F1_NetRecvQuit(0);
+      EndSession(0, LostText());
       return;
     }
-    u16 code = Poll(f, kLong);
+    u16 code = WaitPoll(f, kLong);
+    if (Refused == MSG_CARLIST) {
+      EndOnRefused(0);
+      return;
+    }
     if (code != MSG_NONE) silence.Heard();
     switch (code) {
       case MSG_ENDPLAY:
@@ -577,10 +623,7 @@ void F1_WaitToReceiveFromServer() {
         F1_NetRecvQuit(u16(GetNumber(f, kLong)));
         return;
       case MSG_CARLIST: {
-        u8 list[kCarListSize];
-        CarListBytes(list);
-        std::memcpy(list, f.payload(), kCarListSent);
-        CarListFromBytes(list);
+        GetCarListMessage(f, NetListF1);
         for (int i = 0; i < kBumpsSent && NetListF1.bumps[i].speed != kNoBump; ++i)
           if (NetListF1.bumps[i].car == MyF1Number) ApplyBump(NetListF1.bumps[i].speed);
         FrameTaken = true;
@@ -593,6 +636,10 @@ void F1_WaitToReceiveFromServer() {
 }
 
 // Pause, end of race and quit.
+
+// The player whose pause holds this machine.
+static u16 PausedBy;
+static u32 LastAlive;
 
 void F1_NetSendPause(u16 player) {
   if (Playing_Mode == PLAY_NETWORK) SendNumbered(MSG_PAUSE, player);
@@ -611,19 +658,51 @@ void F1_NetAnnounceWorldPause() {
   F1_NetPauseSent = 1;
 }
 
+void F1_NetKeepAlive() {
+  if (Playing_Mode != PLAY_NETWORK || F1_NetStatus == NET_NOTCONNECTED || F1_NetworkQuit) return;
+  u32 now = F1_NetShell.Clock();
+  if (now - LastAlive < kAliveMs) return;
+  LastAlive = now;
+  SendNumbered(MSG_ALIVE, MyF1Number);
+}
+
 void F1_NetRecvPause(u16 player) {
   if (i16(player) == MyF1Number) return;
   F1_NetworkPause = 1;
   F1_NetPeerPause = 1;
+  PausedBy = player;
   if (IsServer()) SendNumbered(MSG_PAUSE, player);
 }
 
+// The wait for the end of another player's pause. Every machine that a pause
+// holds says once a second that it is still there (F1_NetKeepAlive): the
+// server listens for the player who paused, a client for the server. Ten
+// seconds without a word take that player as gone; Escape or the close box
+// leave the race.
 void F1_NetWaitingUnpause() {
   if (Playing_Mode != PLAY_NETWORK) return;
   u16 length = IsServer() ? kShort : kLong;
   Frame f;
+  Silence silence;
+  LastAlive = F1_NetShell.Clock() - kAliveMs;
   for (;;) {
-    u16 code = Poll(f, length);
+    F1_NetKeepAlive();
+    if (F1_ExitApp || F1_NetShell.EscapeDown()) {
+      // The race's quit check sends this player's quit.
+      F1_NetworkPause = F1_NetPeerPause = 0;
+      F1_NetworkQuit = 1;
+      return;
+    }
+    if (silence.Over()) {
+      F1_NetError("NetWaitingUnpause : the player who paused is silent");
+      F1_NetworkPause = F1_NetPeerPause = 0;
+      if (IsServer())
+        F1_NetRecvQuit(PausedBy);
+      else
+        EndSession(0, LostText());
+      return;
+    }
+    u16 code = WaitPoll(f, length);
     if (code == MSG_PAUSE) {
       if (IsServer()) F1_NetSendUnpause(u16(GetNumber(f, length)));
       F1_NetworkPause = F1_NetPeerPause = 0;
@@ -634,6 +713,7 @@ void F1_NetWaitingUnpause() {
       F1_NetRecvQuit(u16(GetNumber(f, length)));
       return;
     }
+    if (code == MSG_ALIVE && (!IsServer() || GetNumber(f, length) == PausedBy)) silence.Heard();
   }
 }
 
@@ -653,13 +733,14 @@ void F1_NetSendQuit(u16 player) {
 }
 
 u8 F1_NetRecvQuit(u16 player) {
-  F1_NetworkQuit = 1;
-  if (SndParm != 0) F1_RaceHooks.PauseEngine(1);
-  if (IsServer()) SendNumbered(MSG_QUIT, player);
+  // A client that the server drops is named in the quit it relays.
+  if (!IsServer() && i16(player) == MyF1Number) {
+    EndSession(player, LostText());
+    return 1;
+  }
   char text[160];
   std::snprintf(text, sizeof text, "%s : %s", ML_Message(LangueParm, 54), PlayerName(player));
-  F1_NetMessage(text);
-  F1_CloseNetWork();
+  EndSession(player, text);
   return 1;
 }
 
@@ -715,7 +796,7 @@ void F1_NetSendEnterNetwork() {
 u16 F1_WaitClientConnection(PlayerEntry *entry) {
   Frame f;
   u16 code = Poll(f, kLong);
-  if (code != MSG_NONE) F1_NetShell.Beep();
+  if (code != MSG_NONE && code != MSG_ALIVE) F1_NetShell.Beep();
   if (code == MSG_PLAYERINFO) {
     // A full list leaves a fourth client out; the transport admits three.
     if (F1_NbClient >= kPlayers - 1) {
@@ -756,12 +837,20 @@ u16 F1_WaitServerInfo() {
     char name[kNameField], computer[kNameField];
     PutName(name, F1_NetPlayerName);
     PutName(computer, F1_NetComputerName);
-    int walked = 0;
+    int walked = 0, found = -1;
     while (walked < kPlayers && NetListInfoF1[walked].status == 1) {
       const PlayerEntry &e = NetListInfoF1[walked];
-      if (!std::strcmp(e.name, name) && !std::strcmp(e.computer, computer)) MyF1Number = i16(walked);
+      if (!std::strcmp(e.name, name) && !std::strcmp(e.computer, computer)) found = walked;
       ++walked;
     }
+    // Two players of one name on one machine (the default name is the
+    // machine's) find the same entry: the number the transport knows tells
+    // them apart when its entry bears this player's names.
+    i32 own = KXNetPlayerNumber();
+    if (own >= 1 && own < walked && !std::strcmp(NetListInfoF1[own].name, name) &&
+        !std::strcmp(NetListInfoF1[own].computer, computer))
+      found = own;
+    if (found >= 0) MyF1Number = i16(found);
     F1_NbClient = u16(walked > 0 ? walked - 1 : 0);
     return MSG_PLAYERLIST;
   }

@@ -10,15 +10,7 @@
 const u16 NET_NOTCONNECTED = 0, NET_JOINED = 1, NET_SERVER = 8, NET_FAILED = 16;
 const i16 NET_NOPLAYER = 5;  // a client's MyF1Number until the player list names it
 
-struct NetCarList {
-  u16 unused;
-  netfmt::CarEntry cars[9];
-  struct Bump {
-    u16 speed;
-    u8 car;
-    u8 unused;
-  } bumps[netfmt::kBumpsInList];
-};
+using NetCarList = netfmt::CarList;
 
 extern i16 F1_NetworkPerdu;  // the network was lost
 extern i16 F1_NetworkQuit;   // the network asks to leave
@@ -81,6 +73,10 @@ void F1_NetSendPause(u16 player);
 void F1_NetAnnounceWorldPause();
 void F1_NetSendUnpause(u16 player);
 void F1_NetRecvPause(u16 player);
+// While a pause holds the race: says at most once every kAliveMs that this
+// machine is still there (message 13); nothing outside a network race.
+const u32 kAliveMs = 1000;
+void F1_NetKeepAlive();
 void F1_NetWaitingUnpause();
 void F1_NetSendEndPlay(u16 player);
 void F1_NetRecvEndPlay(u16 player);

@@ -303,4 +303,80 @@ TEST_F(NetTcp, FullSessionRefusesAnotherPlayer) {
   EXPECT_TRUE(Quiet(*host));
 }
 
+// Two players of one name: numbers of their own, which follow the host's list
+// when a player before them is removed; the notice of the new number is no
+// message.
+TEST_F(NetTcp, TwinsKeepNumbersOfTheirOwnThroughARemoval) {
+  const u16 port = 47329;
+  Transport host = Make(port);
+  Transport a = Make(port), b = Make(port), c = Make(port);
+  ASSERT_EQ(0u, host->Connect(KXNET_CREATE, "Boss", 0));
+  EXPECT_EQ(0, host->Number());
+  EXPECT_EQ(-1, a->Number());
+  ASSERT_EQ(1u, Join(*host, *a, "Other", "Boss"));
+  ASSERT_EQ(2u, Join(*host, *b, "TWIN", "Boss"));
+  ASSERT_EQ(3u, Join(*host, *c, "TWIN", "Boss"));
+  EXPECT_EQ(2, b->Number());
+  EXPECT_EQ(3, c->Number());
+
+  host->DestroyPlayer("Other");
+  EXPECT_TRUE(IsLeft(Next(*a), 0));
+  Frame list(MSG_PLAYERLIST);
+  ASSERT_EQ(1, host->Send(KXNET_TO_OTHERS, list.bytes, kLong));
+  for (KXNetTransport *t : {b.get(), c.get()}) {
+    Got g = Next(*t);
+    EXPECT_EQ(kLong, g.size);
+    EXPECT_EQ(MSG_PLAYERLIST, g.f.code());
+  }
+  EXPECT_EQ(1, b->Number());
+  EXPECT_EQ(2, c->Number());
+
+  // A twin that sent its close and went is the one removed, not the other.
+  Frame close(MSG_CLOSE);
+  PutNumbers(close, kLong, 2);
+  ASSERT_EQ(1, c->Send(KXNET_TO_SERVER, close.bytes, kLong));
+  c->Close();
+  Got g = Next(*host);
+  EXPECT_EQ(MSG_CLOSE, g.f.code());
+  host->DestroyPlayer("TWIN");
+  EXPECT_TRUE(Quiet(*b));
+  EXPECT_EQ(1, b->Number());
+  EXPECT_EQ(2, host->EnumeratePlayers());
+}
+
+// A wait sleeps while nothing comes and wakes when a message does.
+TEST_F(NetTcp, WaitSleepsUntilAMessageComes) {
+  const u16 port = 47330;
+  Transport host = Make(port);
+  Transport a = Make(port);
+  ASSERT_EQ(0u, host->Connect(KXNET_CREATE, "Boss", 0));
+  ASSERT_EQ(1u, Join(*host, *a, "Me", "Boss"));
+  Admit(*host, 2);
+  DWORD t0 = GetTickCount();
+  a->Wait(300);
+  EXPECT_GE(GetTickCount() - t0, 250u);  // nothing came: the whole time
+
+  std::thread later([&] {
+    Sleep(100);
+    host->Send(KXNET_TO_OTHERS, Frame(MSG_SYNCHRO).bytes, kLong);
+  });
+  t0 = GetTickCount();
+  Frame f;
+  int got = -1;
+  while (got < 0 && GetTickCount() - t0 < 5000) {
+    a->Wait(5000);
+    got = a->Receive(f.bytes, kLong);
+  }
+  later.join();
+  EXPECT_EQ(kLong, got);
+  EXPECT_LT(GetTickCount() - t0, 2500u);  // woken by the message, not the time
+
+  // The host wakes for a client's message too; with one waiting, at once.
+  ASSERT_EQ(1, a->Send(KXNET_TO_SERVER, Frame(MSG_SYNCHRO).bytes, kLong));
+  t0 = GetTickCount();
+  host->Wait(5000);
+  EXPECT_LT(GetTickCount() - t0, 2500u);
+  EXPECT_EQ(kLong, host->Receive(f.bytes, kLong));
+}
+
 }  // namespace

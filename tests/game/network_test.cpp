@@ -56,12 +56,8 @@ Frame Numbered(u16 code, u16 length, i32 n) {
 }
 
 Frame CarState(u16 car, CarEntry e, u16 bumpSpeed, u8 bumped) {
-  Frame f(MSG_CARSTATE);
-  Put16(f.bytes + 2, car);
-  PutCar(f.bytes + 6, e);
-  Put16(f.bytes + 22, bumpSpeed);
-  f.bytes[24] = bumped;
-  f.bytes[25] = bumpSpeed == kNoBump ? 255 : 0;
+  Frame f;
+  PutCarMessage(f, CarMessage{car, e, bumpSpeed, bumped});
   return f;
 }
 
@@ -140,6 +136,14 @@ class Net : public ::testing::Test {
     MyF1Number = NET_NOPLAYER;
     ASSERT_NE(KXNET_FAILED, KXNetworkConnect(KXNET_JOIN, F1_NetPlayerName, 0));
     F1_NetStatus = NET_JOINED;
+  }
+
+  // The first message waiting for `t` is the quit of `player`.
+  static void ExpectQuitOf(MemNetTransport &t, i32 player) {
+    std::vector<Frame> got = Drain(t);
+    ASSERT_GE(got.size(), 1u);
+    EXPECT_EQ(MSG_QUIT, got[0].code());
+    EXPECT_EQ(player, GetNumber(got[0], kLong));
   }
 
   static std::vector<Frame> Drain(MemNetTransport &t) {
@@ -387,7 +391,10 @@ TEST_F(Net, ServerFrameStopsOnDesynchroPauseEndAndQuit) {
   F1_NetworkPause = 1;
   F1_NetWaitingUnpause();
   EXPECT_EQ(0, F1_NetworkPause);
-  EXPECT_EQ(1u, Drain(b).size());
+  got = Drain(b);
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(MSG_PAUSE, got.back().code());  // after the server's word that it waits
+  for (size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(MSG_ALIVE, got[i].code());
 
   // Client 2 vanishes: a quit for everybody, the session closes here.
   Drain(a);
@@ -630,7 +637,9 @@ TEST_F(Net, MessagesAreCheckedBeforeUse) {
        [](Frame &f) { f = StateOf({0, 0, 0x7FFFFF00, 0, 0, 0}); }},
       {"state track behind", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, -20000, 0, 0, 0}); }},
       {"state track past lap", kShort, kShort, true, [](Frame &f) { f = StateOf({0, 0, 252000, 0, 0, 0}); }},
-      {"state lateral", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 30000, 0, 0, 0, 0}); }},
+      {"state far off the road", kShort, kShort, true, [](Frame &f) { f = StateOf({0, 30000, 0, 0, 0, 0}); }},
+      {"state off the field's edge", kShort, kShort, true,
+       [](Frame &f) { f = StateOf({0, -32768, 0, 700, 3000, 0}); }},
       {"state speed", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, 0, 22401, 0, 0}); }},
       {"state reversing", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, 0, -1, 0, 0}); }},
       {"state revs", kShort, kShort, false, [](Frame &f) { f = StateOf({0, 0, 0, 0, -5, 0}); }},
@@ -687,6 +696,9 @@ TEST_F(Net, MessagesAreCheckedBeforeUse) {
       {"pause", kShort, kShort, true, [](Frame &f) { Text(f, MSG_PAUSE, "0"); }},
       {"pause player 9", kShort, kShort, false, [](Frame &f) { Text(f, MSG_PAUSE, "9"); }},
       {"end", kShort, kShort, true, [](Frame &f) { Text(f, MSG_ENDPLAY, "1"); }},
+      {"alive", kShort, kShort, true, [](Frame &f) { Text(f, MSG_ALIVE, "3"); }},
+      {"alive player 4", kShort, kShort, false, [](Frame &f) { Text(f, MSG_ALIVE, "4"); }},
+      {"alive cut", kShort, 20, false, [](Frame &f) { Text(f, MSG_ALIVE, "1"); }},
       {"end cut", kShort, 3, false, [](Frame &f) { Text(f, MSG_ENDPLAY, "1"); }},
       {"synchro cut", kLong, 2, false, [](Frame &f) { f = Frame(MSG_SYNCHRO); }},
       {"back cut", kLong, 2, false, [](Frame &f) { f = Frame(MSG_ENTERNET); }},
@@ -706,11 +718,9 @@ TEST_F(Net, WaitsDropBadMessagesAndTakeEmptyOnes) {
   MyF1Number = 1;
   NetListInfoF1[0].status = NetListInfoF1[1].status = 1;
   F1_NetFirstTime = 0;
-  // A list whose player car sits near the 32-bit limit is dropped; the wait
-  // goes on to the good one.
-  Frame bad(MSG_CARLIST);
-  PutCar(bad.bytes + 4, {0, 0, 0x7FFFFFF0, 0, 0, 0});
-  Put16(bad.bytes + 148, kNoBump);
+  // A pause of no player is dropped; the wait goes on to the list. (A bad
+  // list would stall the race: it ends the session, as tested below.)
+  Frame bad = Numbered(MSG_PAUSE, kLong, 9);
   Frame good(MSG_CARLIST);
   PutCar(good.bytes + 4, {0, 10, 4000, 100, 3000, 0});
   Put16(good.bytes + 148, kNoBump);
@@ -719,7 +729,7 @@ TEST_F(Net, WaitsDropBadMessagesAndTakeEmptyOnes) {
   server.Send(KXNET_TO_OTHERS, good.bytes, kLong);
   F1_WaitToReceiveFromServer();
   EXPECT_EQ(4000, NetListF1.cars[0].trackPos);
-  EXPECT_TRUE(Traced("Bad message 2 of 182 bytes dropped"));
+  EXPECT_TRUE(Traced("Bad message 9 of 182 bytes dropped"));
   EXPECT_EQ(1u, g_traces.size() / 2);
   F1_GetFromNetworkF1(0);
   EXPECT_EQ(4000 - 1600, tabf1[0].z);
@@ -771,10 +781,9 @@ TEST_F(Net, ServerTakesASilentClientAsGone) {
   EXPECT_TRUE(Traced("WaitToReceiveFromClient : a client is silent"));
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(" : Peer2", g_boxes[0]);
-  std::vector<Frame> got = Drain(a);
-  ASSERT_GE(got.size(), 1u);
-  EXPECT_EQ(MSG_QUIT, got[0].code());
-  EXPECT_EQ(2, GetNumber(got[0], kLong));
+  // The silent client is told as well as the others.
+  ExpectQuitOf(a, 2);
+  ExpectQuitOf(b, 2);
   EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
 }
 
@@ -1060,4 +1069,281 @@ TEST_F(Net, AStoppedWindowAnnouncesItsPauseOnce) {
   F1_NetAnnounceWorldPause();
   F1_NetworkPause = F1_NetPeerPause = 0;
   EXPECT_TRUE(Drain(a).empty());
+}
+
+// A car far off the road, on either side and past the 16-bit field, is sent
+// within the field and taken; only a state the game cannot make is refused.
+TEST_F(Net, FarOffTheRoadIsSentInRangeAndTaken) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  NetListInfoF1[0].status = NetListInfoF1[1].status = 1;
+  struct Case {
+    i32 myX, vt;
+    i16 x, speed;
+  } cases[] = {{17550, 9000, -17550, 9000},  {-17550, 9000, 17550, 9000}, {40000, 700, -32768, 700},
+               {-90000, 700, 32767, 700},    {0, 26000, 0, 22400},        {0, -5, 0, 0}};
+  for (const Case &c : cases) {
+    MyX = c.myX;
+    vt = c.vt;
+    rltvZ = 5000;
+    F1_SendToServerMyF1(1);
+    std::vector<Frame> got = Drain(server);
+    ASSERT_EQ(1u, got.size());
+    CarMessage m = GetCarMessage(got[0]);
+    EXPECT_EQ(c.x, m.state.x) << c.myX;
+    EXPECT_EQ(c.speed, m.state.speed) << c.vt;
+    EXPECT_TRUE(F1_NetMessageValid(got[0], kShort, kShort)) << c.myX << " " << c.vt;
+  }
+}
+
+// A car state that fails its checks ends the session at once, naming the
+// player whose data was refused; that player hears of it too.
+TEST_F(Net, RefusedStateEndsTheSessionSayingWhy) {
+  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+  Host({&a, &b});
+  Drain(a);
+  Drain(b);
+  F1_NetFirstTime = 0;
+  g_tick = 100;
+  g_escapeAfter = -1;
+  a.Send(KXNET_TO_SERVER, CarState(1, {}, kNoBump, 255).bytes, kShort);
+  b.Send(KXNET_TO_SERVER, CarState(2, {0, 0, 0x7FFFFF00, 0, 0, 0}, kNoBump, 255).bytes, kShort);
+  F1_WaitToReceiveFromClient();
+  EXPECT_LT(g_clock, 1000u);  // no wait for a silence
+  EXPECT_EQ(1, F1_NetworkQuit);
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ("Unreadable data from : Peer2", g_boxes[0]);
+  ExpectQuitOf(a, 2);
+  ExpectQuitOf(b, 2);
+  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+}
+
+TEST_F(Net, RefusedListEndsTheClientsSessionAndTellsTheServer) {
+  MemNetTransport server(hub, "BOSS");
+  Join(server);
+  MyF1Number = 1;
+  NetListInfoF1[0].status = NetListInfoF1[1].status = 1;
+  PutName(NetListInfoF1[0].name, "Boss");
+  Frame bad(MSG_CARLIST);
+  PutCar(bad.bytes + 4, {0, 0, 0x7FFFFFF0, 0, 0, 0});
+  Put16(bad.bytes + 148, kNoBump);
+  server.Send(KXNET_TO_OTHERS, bad.bytes, kLong);
+  F1_WaitToReceiveFromServer();
+  EXPECT_EQ(1, F1_NetworkQuit);
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ("Unreadable data from : Boss", g_boxes[0]);
+  ExpectQuitOf(server, 1);
+}
+
+// A client that the server drops (its quit names this client) or whose
+// server falls silent is told that the connection was lost, not that the
+// server left.
+TEST_F(Net, ADroppedClientIsToldTheConnectionWasLost) {
+  struct Case {
+    const char *what;
+    bool silent;
+  } cases[] = {{"dropped", false}, {"silent server", true}};
+  for (const Case &c : cases) {
+    MemNetTransport server(hub, "BOSS");
+    Join(server);
+    MyF1Number = 2;
+    F1_NetworkQuit = 0;
+    g_boxes.clear();
+    g_tick = 100;
+    PutName(NetListInfoF1[0].name, "Boss");
+    PutName(NetListInfoF1[2].name, "Me");
+    if (!c.silent) {
+      Frame quit = Numbered(MSG_QUIT, kLong, 2);
+      server.Send(KXNET_TO_OTHERS, quit.bytes, kLong);
+    }
+    F1_WaitToReceiveFromServer();
+    EXPECT_EQ(1, F1_NetworkQuit) << c.what;
+    ASSERT_EQ(1u, g_boxes.size()) << c.what;
+    EXPECT_EQ("The connection was lost", g_boxes[0]) << c.what;
+    server.Close();
+    ASSERT_EQ(1, F1_InitNetWork());
+  }
+}
+
+// The wait for the end of another player's pause.
+
+struct PauseWait {
+  const char *what;
+  bool server;           // this machine is the server
+  int aliveUntilMs;      // the player who paused says so until then (0: never)
+  int otherAliveMs;      // on the server: another client talks until then
+  int escapeAtMs;        // Escape goes down then (-1: never)
+  int exitAtMs;          // the close box's OK then (-1: never)
+  bool quit;             // the wait ends the race
+  u32 leftAfterMs;       // the wait ends then, within 300 ms
+  const char *box;       // the box shown, "" for none
+};
+
+TEST_F(Net, PauseWaitEndsOnSilenceEscapeOrTheCloseBox) {
+  const PauseWait cases[] = {
+      {"paused client stopped", true, 30000, 60000, -1, -1, true, 40000, " : Peer1"},
+      {"paused client never talks", true, 0, 0, -1, -1, true, 10000, " : Peer1"},
+      {"escape on the server", true, 60000, 0, 2000, -1, true, 2000, ""},
+      {"close box on the server", true, 60000, 0, -1, 3000, true, 3000, ""},
+      {"paused server stopped", false, 25000, 0, -1, -1, true, 35000, "The connection was lost"},
+      {"escape on a client", false, 60000, 0, 500, -1, true, 500, ""},
+  };
+  static MemNetTransport *pauser, *other;
+  static const PauseWait *now;
+  for (const PauseWait &c : cases) {
+    MemNetTransport a(hub, "BETA"), b(hub, "GAMMA"), boss(hub, "BOSS");
+    if (c.server) {
+      Host({&a, &b});
+      pauser = &a;
+      other = &b;
+      MyF1Number = 0;
+    } else {
+      Join(boss);
+      MyF1Number = 1;
+      NetListInfoF1[0].status = NetListInfoF1[1].status = 1;
+      PutName(NetListInfoF1[0].name, "Boss");
+      pauser = &boss;
+      other = nullptr;
+    }
+    F1_NetworkQuit = F1_ExitApp = 0;
+    g_boxes.clear();
+    g_polls = 0;
+    g_clock = 5;
+    g_tick = 100;
+    g_escapeAfter = -1;
+    now = &c;
+    // The pause arrives; then the peers talk as the case says.
+    Frame pause = Numbered(MSG_PAUSE, c.server ? kShort : kLong, c.server ? 1 : 0);
+    pauser->Send(c.server ? KXNET_TO_SERVER : KXNET_TO_OTHERS, pause.bytes, c.server ? kShort : kLong);
+    if (c.server)
+      F1_WaitToReceiveFromClient();
+    else
+      F1_WaitToReceiveFromServer();
+    ASSERT_EQ(1, F1_NetworkPause) << c.what;
+    g_clock = 5;
+    F1_NetShell.Idle = [] {
+      ++g_polls;
+      g_clock += g_tick;
+      const PauseWait &w = *now;
+      u32 t = g_clock - 5;
+      bool server = MyF1Number == 0;
+      if (t % 1000 == 0 && i32(t) <= w.aliveUntilMs) {
+        Frame alive = Numbered(MSG_ALIVE, server ? kShort : kLong, server ? 1 : 0);
+        pauser->Send(server ? KXNET_TO_SERVER : KXNET_TO_OTHERS, alive.bytes, server ? kShort : kLong);
+      }
+      if (other && t % 1000 == 0 && i32(t) <= w.otherAliveMs) {
+        Frame alive = Numbered(MSG_ALIVE, kShort, 2);
+        other->Send(KXNET_TO_SERVER, alive.bytes, kShort);
+      }
+      if (w.escapeAtMs >= 0 && i32(t) >= w.escapeAtMs) g_escapeAfter = 0;
+      if (w.exitAtMs >= 0 && i32(t) >= w.exitAtMs) F1_ExitApp = 1;
+    };
+    F1_NetWaitingUnpause();
+    u32 took = g_clock - 5;
+    EXPECT_GE(took, c.leftAfterMs) << c.what;
+    EXPECT_LE(took, c.leftAfterMs + 300) << c.what;
+    EXPECT_EQ(0, F1_NetworkPause) << c.what;
+    EXPECT_EQ(c.quit ? 1 : 0, F1_NetworkQuit) << c.what;
+    EXPECT_EQ(c.box[0] ? 1u : 0u, g_boxes.size()) << c.what;
+    if (c.box[0] && !g_boxes.empty()) {
+      EXPECT_EQ(c.box, g_boxes[0]) << c.what;
+    }
+    // While waiting this machine said it is there, about once a second.
+    if (c.server) {
+      std::vector<Frame> got = Drain(b);
+      int alive = 0;
+      for (const Frame &f : got) alive += f.code() == MSG_ALIVE;
+      EXPECT_GE(alive, int(took / 1000) - 1) << c.what;
+      EXPECT_LE(alive, int(took / 1000) + 1) << c.what;
+    }
+    F1_NetShell.Idle = Idle;
+    F1_ExitApp = 0;
+    game.Close();
+    ASSERT_EQ(1, F1_InitNetWork());
+  }
+}
+
+// The paused machine itself keeps saying it is there, once a second.
+TEST_F(Net, KeepAliveIsSentOnceASecondInANetworkRaceOnly) {
+  MemNetTransport a(hub, "BETA");
+  Host({&a});
+  Drain(a);
+  for (int ms = 0; ms < 3000; ms += 100) {
+    g_clock = 1000 + u32(ms);
+    F1_NetKeepAlive();
+  }
+  std::vector<Frame> got = Drain(a);
+  ASSERT_EQ(3u, got.size());
+  EXPECT_EQ(MSG_ALIVE, got[0].code());
+  EXPECT_EQ(0, GetNumber(got[0], kLong));
+  Playing_Mode = PLAY_ARCADE;
+  g_clock += 5000;
+  F1_NetKeepAlive();
+  EXPECT_TRUE(Drain(a).empty());
+  Playing_Mode = PLAY_NETWORK;
+  // Keep-alives that reach a frame wait or the lobby are ignored.
+  a.Send(KXNET_TO_SERVER, Numbered(MSG_ALIVE, kShort, 1).bytes, kShort);
+  a.Send(KXNET_TO_SERVER, CarState(1, {}, kNoBump, 255).bytes, kShort);
+  F1_WaitToReceiveFromClient();
+  EXPECT_EQ(0, F1_NetworkQuit);
+  a.Send(KXNET_TO_SERVER, Numbered(MSG_ALIVE, kShort, 1).bytes, kShort);
+  g_beeps = 0;
+  EXPECT_EQ(0, F1_WaitClientConnection(nullptr));
+  EXPECT_EQ(0, g_beeps);
+}
+
+// Two players of one name on one machine: each takes the number the
+// transport gave it, before and after a player ahead of them leaves.
+TEST_F(Net, TwinsOnOneMachineGetNumbersOfTheirOwn) {
+  for (int gameJoins = 1; gameJoins <= 2; ++gameJoins) {
+    MemNetHub h;
+    MemNetTransport boss(h, "BOSS"), twin(h, "ALPHA"), me(h, "ALPHA"), third(h, "OMEGA");
+    KXNetSetTransport(&me);
+    ASSERT_EQ(1, boss.Init(4, 0));
+    ASSERT_NE(KXNET_FAILED, boss.Connect(KXNET_CREATE, "Boss", 0));
+    ASSERT_EQ(1, third.Init(4, 0));
+    ASSERT_EQ(1, twin.Init(4, 0));
+    ASSERT_EQ(1, me.Init(4, 0));
+    ASSERT_EQ(1u, third.Connect(KXNET_JOIN, "Other", 0));
+    std::strcpy(F1_NetPlayerName, "TWIN");
+    std::strcpy(F1_NetComputerName, "ALPHA");
+    MyF1Number = NET_NOPLAYER;
+    if (gameJoins == 1) {
+      ASSERT_EQ(2u, me.Connect(KXNET_JOIN, "TWIN", 0));
+      ASSERT_EQ(3u, twin.Connect(KXNET_JOIN, "TWIN", 0));
+    } else {
+      ASSERT_EQ(2u, twin.Connect(KXNET_JOIN, "TWIN", 0));
+      ASSERT_EQ(3u, me.Connect(KXNET_JOIN, "TWIN", 0));
+    }
+    const char *names[4] = {"Boss", "Other", "TWIN", "TWIN"};
+    Frame list(MSG_PLAYERLIST);
+    for (int p = 0; p < 4; ++p) {
+      PlayerEntry e{};
+      e.status = 1;
+      PutName(e.name, names[p]);
+      PutName(e.computer, p >= 2 ? "ALPHA" : "OMEGA");
+      PutPlayer(list.payload() + p * kPlayerEntry, e);
+    }
+    boss.Send(KXNET_TO_OTHERS, list.bytes, kLong);
+    EXPECT_EQ(MSG_PLAYERLIST, F1_WaitServerInfo());
+    EXPECT_EQ(gameJoins + 1, MyF1Number);
+    EXPECT_EQ(3, F1_NbClient);
+
+    // "Other" leaves: both twins move down one.
+    boss.DestroyPlayer("Other");
+    Frame shorter(MSG_PLAYERLIST);
+    for (int p = 0; p < 3; ++p) {
+      PlayerEntry e{};
+      e.status = 1;
+      PutName(e.name, p ? "TWIN" : "Boss");
+      PutName(e.computer, p ? "ALPHA" : "OMEGA");
+      PutPlayer(shorter.payload() + p * kPlayerEntry, e);
+    }
+    boss.Send(KXNET_TO_OTHERS, shorter.bytes, kLong);
+    EXPECT_EQ(MSG_PLAYERLIST, F1_WaitServerInfo());
+    EXPECT_EQ(gameJoins, MyF1Number);
+    EXPECT_EQ(2, F1_NbClient);
+    KXNetSetTransport(&game);
+  }
 }

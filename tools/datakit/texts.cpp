@@ -1,4 +1,4 @@
-// The game's texts: LANGUE.TXT (texts 0 to 57 in English, French, German,
+// The game's texts: LANGUE.TXT (texts 0 to 59 in English, French, German,
 // Italian and Spanish, plain ASCII as the pixel font draws them), the credits
 // CREDIT0 to CREDIT4.TXT, and the font FONT\FONT.FNT with its glyph sheet.
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 namespace {
 
-const int kTexts = 58;
+const int kTexts = 60;
 
 // Texts by number; the numbers without a use in the game hold a neutral word.
 const char *const kLangue[5][kTexts] = {
@@ -21,8 +21,8 @@ const char *const kLangue[5][kTexts] = {
      "Music 1", "Music 2", "Music 3", "Circuit", "Stop", "Credits", "Joystick 1", "Joystick 2",
      "Calibrate", "Push the stick to the top left", "Push the stick to the bottom right",
      "Leave the stick centred", "then press a button", "Do you really want to quit?", "Spare",
-     "Computer", "Status", "Waiting", "Connected", "Ready", "A player has left the race", "Help...",
-     "Mouse", "Session"},
+     "Computer", "Joined", "Waiting", "Connected", "Connection failed", "A player has left the race",
+     "Help...", "Mouse", "Session", "The connection was lost", "Unreadable data from"},
     {"Espace", "Echap", "Maj", "Libre", "Options", "Ctrl", "Gauche", "Droite", "Haut", "Bas",
      "Page prec", "Page suiv", "Debut", "Fin", "Retour", "Bouton", "Pilote", "Entree", "Oui", "Non",
      "Quitter", "Menu", "Garder", "Continuer", "Annuler", "Libre", "Libre",
@@ -31,8 +31,9 @@ const char *const kLangue[5][kTexts] = {
      "Circuit", "Arret", "Generique", "Manette 1", "Manette 2", "Calibrer",
      "Poussez le manche en haut a gauche", "Poussez le manche en bas a droite",
      "Laissez le manche au centre", "puis appuyez sur un bouton", "Voulez-vous vraiment quitter?",
-     "Libre", "Ordinateur", "Etat", "En attente", "Connecte", "Pret", "Un joueur a quitte la course",
-     "Aide...", "Souris", "Session"},
+     "Libre", "Ordinateur", "Inscrit", "En attente", "Connecte", "Echec de la connexion",
+     "Un joueur a quitte la course", "Aide...", "Souris", "Session", "La connexion est perdue",
+     "Donnees illisibles de"},
     {"Leertaste", "Esc", "Umschalt", "Frei", "Optionen", "Strg", "Links", "Rechts", "Hoch",
      "Runter", "Bild hoch", "Bild runter", "Pos1", "Ende", "Ruecktaste", "Knopf", "Fahrer",
      "Eingabe", "Ja", "Nein", "Beenden", "Menue", "Sichern", "Weiter", "Abbrechen", "Frei", "Frei",
@@ -41,8 +42,9 @@ const char *const kLangue[5][kTexts] = {
      "Stopp", "Abspann", "Joystick 1", "Joystick 2", "Kalibrieren",
      "Hebel nach links oben druecken", "Hebel nach rechts unten druecken",
      "Hebel in der Mitte lassen", "dann einen Knopf druecken", "Wirklich beenden?", "Frei",
-     "Rechner", "Zustand", "Warten", "Verbunden", "Bereit", "Ein Spieler hat das Rennen verlassen",
-     "Hilfe...", "Maus", "Sitzung"},
+     "Rechner", "Beigetreten", "Warten", "Verbunden", "Verbindung fehlgeschlagen",
+     "Ein Spieler hat das Rennen verlassen", "Hilfe...", "Maus", "Sitzung",
+     "Die Verbindung ist verloren", "Unlesbare Daten von"},
     {"Spazio", "Esc", "Maiusc", "Libero", "Opzioni", "Ctrl", "Sinistra", "Destra", "Su", "Giu",
      "Pagina su", "Pagina giu", "Inizio", "Fine", "Cancella", "Pulsante", "Pilota", "Invio", "Si",
      "No", "Esci", "Menu", "Salva", "Continua", "Annulla", "Libero", "Libero",
@@ -50,8 +52,9 @@ const char *const kLangue[5][kTexts] = {
      "Entra in gara", "Libero", "Ascolta", "Musica 1", "Musica 2", "Musica 3", "Circuito",
      "Ferma", "Titoli", "Joystick 1", "Joystick 2", "Calibra", "Spingi la leva in alto a sinistra",
      "Spingi la leva in basso a destra", "Lascia la leva al centro", "poi premi un pulsante",
-     "Vuoi davvero uscire?", "Libero", "Computer", "Stato", "In attesa", "Connesso", "Pronto",
-     "Un giocatore ha lasciato la gara", "Aiuto...", "Mouse", "Sessione"},
+     "Vuoi davvero uscire?", "Libero", "Computer", "Iscritto", "In attesa", "Connesso",
+     "Connessione fallita", "Un giocatore ha lasciato la gara", "Aiuto...", "Mouse", "Sessione",
+     "La connessione e persa", "Dati illeggibili da"},
     {"Espacio", "Esc", "Mayus", "Libre", "Opciones", "Ctrl", "Izquierda", "Derecha", "Arriba",
      "Abajo", "Re Pag", "Av Pag", "Inicio", "Fin", "Retroceso", "Boton", "Piloto", "Intro", "Si",
      "No", "Salir", "Menu", "Guardar", "Seguir", "Cancelar", "Libre", "Libre",
@@ -60,8 +63,9 @@ const char *const kLangue[5][kTexts] = {
      "Circuito", "Parar", "Creditos", "Joystick 1", "Joystick 2", "Calibrar",
      "Empuje la palanca arriba a la izquierda", "Empuje la palanca abajo a la derecha",
      "Deje la palanca en el centro", "y pulse un boton", "De verdad quiere salir?", "Libre",
-     "Ordenador", "Estado", "Esperando", "Conectado", "Listo", "Un jugador ha dejado la carrera",
-     "Ayuda...", "Raton", "Sesion"},
+     "Ordenador", "Unido", "Esperando", "Conectado", "Fallo de conexion",
+     "Un jugador ha dejado la carrera", "Ayuda...", "Raton", "Sesion", "Se perdio la conexion",
+     "Datos ilegibles de"},
 };
 
 // The credits of each language: style code (2 gold, 3 cyan, else white),

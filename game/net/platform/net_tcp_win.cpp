@@ -5,7 +5,8 @@
 //
 // The first frame each way is the handshake: the client sends its player
 // name (at most 99 bytes), the host answers one byte, the client's number
-// (1 to 3) or 255 when the session is full. Sessions are found by a UDP
+// (1 to 3) or 255 when the session is full. A later one-byte frame from the
+// host is the client's new number, once a player before it has been removed. Sessions are found by a UDP
 // query "KXNET?" to the same port number; a host answers "KXNET!" and its
 // session's name. The host keeps its players in joining order (0 itself);
 // a client whose connection ends stays listed until DestroyPlayer, so that
@@ -235,6 +236,19 @@ class TcpTransport : public KXNetTransport {
     return number;
   }
 
+  void Wait(u32 ms) override {
+    if (!inbox_.empty()) return;
+    fd_set r;
+    if (!Watch(r) || !inbox_.empty()) return;
+    timeval tv = {long(ms / 1000), long(ms % 1000) * 1000};
+    select(0, &r, nullptr, nullptr, &tv);
+  }
+
+  int Number() const override {
+    if (host_) return 0;
+    return server_ ? number_ : -1;
+  }
+
   i32 EnumeratePlayers() override {
     Pump();
     return host_ ? i32(members_.size()) : (server_ ? 1 : 0);
@@ -281,6 +295,8 @@ class TcpTransport : public KXNetTransport {
 
   void DestroyPlayer(const char *player) override {
     if (!host_ || !player) return;
+    // A player who closed just after its last message is seen gone first.
+    Pump();
     // Of players with that name, one already gone is the one meant.
     size_t pick = 0;
     for (size_t i = 1; i < members_.size() && !pick; ++i)
@@ -292,6 +308,11 @@ class TcpTransport : public KXNetTransport {
     members_.erase(members_.begin() + long(pick));
     // Silently: the connection just ends.
     gone->Close();
+    // The players after it move down one number, and are told.
+    for (size_t i = pick; i < members_.size(); ++i) {
+      u8 number = u8(i);
+      if (members_[i]->open && !members_[i]->Put(&number, 1)) Departed(members_[i]);
+    }
   }
 
   void SaveConfig(const char *file) override {
@@ -312,6 +333,7 @@ class TcpTransport : public KXNetTransport {
     listen_ = query_ = INVALID_SOCKET;
     host_ = false;
     server_.reset();
+    number_ = -1;
     members_.clear();
     pending_.clear();
     inbox_.clear();
@@ -377,6 +399,7 @@ class TcpTransport : public KXNetTransport {
     if (reply.size() != 1 || reply[0] == kRefused || reply[0] == 0) return KXNET_FAILED;
     c->greeted = true;
     server_ = c;
+    number_ = reply[0];
     return reply[0];
   }
 
@@ -403,9 +426,9 @@ class TcpTransport : public KXNetTransport {
     inbox_.push_back(Message{LeftFrame(0), nullptr});
   }
 
-  // Reads only the sockets that have something: one call when none has.
-  void Pump() {
-    fd_set r;
+  // The sockets to read into `r`, after sending what waits; false when there
+  // is none.
+  bool Watch(fd_set &r) {
     FD_ZERO(&r);
     if (host_) {
       FD_SET(listen_, &r);
@@ -424,18 +447,30 @@ class TcpTransport : public KXNetTransport {
       if (!server_->out.empty()) server_->Flush();
       if (!server_->open) {
         ServerGone();
-        return;
+        return false;
       }
       FD_SET(server_->sock, &r);
     } else {
-      return;
+      return false;
     }
+    return true;
+  }
+
+  // Reads only the sockets that have something: one call when none has.
+  void Pump() {
+    fd_set r;
+    if (!Watch(r)) return;
     timeval now = {0, 0};
     if (select(0, &r, nullptr, nullptr, &now) <= 0) return;
     if (!host_) {
       bool alive = server_->Read();
       std::vector<u8> frame;
-      while (server_->Take(frame, netfmt::kLong)) inbox_.push_back(Message{frame, nullptr});
+      while (server_->Take(frame, netfmt::kLong)) {
+        if (frame.size() == 1)
+          number_ = frame[0];
+        else
+          inbox_.push_back(Message{frame, nullptr});
+      }
       if (!alive || !server_->open) ServerGone();
       return;
     }
@@ -529,6 +564,7 @@ class TcpTransport : public KXNetTransport {
   std::vector<std::shared_ptr<Conn>> members_;  // 0 the host itself
   std::vector<std::shared_ptr<Conn>> pending_;
   std::shared_ptr<Conn> server_;  // a client's connection to its host
+  int number_ = -1;               // a client's number, as the host last said
   std::vector<Session> found_;
   std::deque<Message> inbox_;
 };

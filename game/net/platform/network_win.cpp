@@ -1,6 +1,6 @@
 // The Windows side of network play's shell services: the message box over
-// the game window, the lobby's beep and the TCP transport on the port of
-// the initialisation file.
+// the game window, the lobby's beep, the keep-alive of a stopped window and
+// the TCP transport on the port of the initialisation file.
 #include <windows.h>
 
 #include "ini.h"
@@ -18,6 +18,13 @@ static void NetMessageBox(const char *text) {
 
 static void NetBeep() { WIN_Beep(); }
 
+// A stopped window (focus lost, minimised, the quit question) waits in the
+// message loop with its pause announced: a timer there says once a second
+// that this player is still there, so that the others keep waiting.
+static void CALLBACK AliveTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (F1_NetPauseSent) F1_NetKeepAlive();
+}
+
 void F1_InstallNetWin() {
   static KXNetTransport *transport = nullptr;
   if (!transport) {
@@ -25,6 +32,8 @@ void F1_InstallNetWin() {
     transport = KXNetCreateTcpTransport(port);
   }
   KXNetSetTransport(transport);
+  static UINT_PTR timer = 0;
+  if (!timer) timer = SetTimer(nullptr, 0, kAliveMs, AliveTimer);
   F1_NetShell.Message = NetMessageBox;
   F1_NetShell.Beep = NetBeep;
 }

@@ -56,7 +56,7 @@ winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
 cp -r "$bin/data" "$work/race"
 cp "$top/bench/sound_load.keys" "$work/keys"
 echo "sound_load: $(basename "$racer") with $busy busy processes for $seconds s" \
-  "(PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC:-60, listen\'s}); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  "(PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC:-60 by listen}); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 TRAVONE_START=arcade "$testenv/listen" "$work/race.raw" "$testenv/wine-run" "$driver" \
   "$(winpath "$racer")" "$(winpath "$work/race")" "$(winpath "$work/keys")" \

@@ -26,7 +26,7 @@ const EngineWaveApi kTakesBuffers = {
     [] { return on; },        [](u8 v) { on = v; },   [](u16) { return u32(0); },
     [] {},                    [](u16) { return u32(0); }, [](u16) { return u32(0); },
     [](u16) { return u32(0); }, [] { return u32(0); },  [](u32) {},
-    [](u32) { return kButtonIgnore; }, [] { return u32(0); }};
+    [](u32) { return kButtonIgnore; }, [] { return u32(0); }, nullptr, nullptr};
 
 }  // namespace
 

@@ -63,5 +63,9 @@ if ! command -v pactl >/dev/null || ! pactl info >/dev/null 2>&1; then
     echo "play: no sound server and no pulseaudio (tools/install.sh installs it); the game plays silently"
   fi
 fi
+# The sound server keeps 60 ms of the game's stream at hand: on a busy
+# machine Wine's feeder of the stream may wait that long without a dropout.
+PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC:-60}
+export PULSE_LATENCY_MSEC
 cd "$home"
 "$top/tools/testenv/wine-run" "$exe"

@@ -3,6 +3,7 @@
 // through the game's window procedure. Any wave-out error is traced and
 // switches sound off for the rest of the run; it is never fatal.
 #include <cstdio>
+#include <vector>
 
 #include "kx_sys_error.h"
 #include "kx_sys_sound.h"
@@ -14,7 +15,7 @@ char WIN_SoundErrorText[WIN_SOUND_ERROR_SIZE];
 
 const WIN_WaveOutApi WIN_WaveOutSystem = {
     waveOutGetNumDevs, waveOutOpen,  waveOutClose, waveOutPrepareHeader, waveOutUnprepareHeader,
-    waveOutWrite,      waveOutReset, waveOutGetErrorTextA};
+    waveOutWrite,      waveOutReset, waveOutGetErrorTextA, waveOutPause, waveOutRestart};
 WIN_WaveOutApi WIN_WaveOut = WIN_WaveOutSystem;
 
 namespace {
@@ -22,16 +23,8 @@ namespace {
 const DWORD kDoneMessageMs = 200;  // how long a finished buffer's message is waited for
 const DWORD kStopLimitMs = 2000;   // a stop never waits longer than this
 
-WAVEFORMATEX Format(u16 rate) {
-  WAVEFORMATEX f = {};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = 1;
-  f.nSamplesPerSec = rate;
-  f.nAvgBytesPerSec = rate;
-  f.nBlockAlign = 1;
-  f.wBitsPerSample = 8;
-  return f;
-}
+// The playing sample as the device takes it.
+std::vector<i16> gWide;
 
 bool HeaderDone() {
   return (static_cast<volatile DWORD &>(WIN_Sound.header.dwFlags) & WHDR_DONE) != 0;
@@ -74,6 +67,21 @@ bool Unprepare() {
 
 }  // namespace
 
+WAVEFORMATEX WIN_WaveFormat(u16 rate) {
+  WAVEFORMATEX f = {};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = 1;
+  f.nSamplesPerSec = rate;
+  f.nAvgBytesPerSec = 2u * rate;
+  f.nBlockAlign = 2;
+  f.wBitsPerSample = 16;
+  return f;
+}
+
+void WIN_Widen(const u8 *in, u32 n, i16 *out) {
+  for (u32 k = 0; k < n; ++k) out[k] = i16((int(in[k]) - 128) * 256);
+}
+
 void WIN_SoundError(MMRESULT code) {
   if (WIN_WaveOut.getErrorText(code, WIN_SoundErrorText, WIN_SOUND_ERROR_SIZE) !=
       MMSYSERR_NOERROR)
@@ -85,7 +93,7 @@ void WIN_SoundError(MMRESULT code) {
 
 void KX_Sys_InitSound() {
   KX_Printf("waveOutGetNumDevs = %d\n", int(WIN_WaveOut.getNumDevs()));
-  WAVEFORMATEX f = Format(10000);
+  WAVEFORMATEX f = WIN_WaveFormat(10000);
   MMRESULT r = WIN_WaveOut.open(nullptr, WAVE_MAPPER, &f, 0, 0, WAVE_FORMAT_QUERY);
   if (r != MMSYSERR_NOERROR) {
     WIN_SoundError(r);
@@ -114,7 +122,7 @@ void KX_Sys_SoundExec(KX_Sound *sound, u16 rate, i16 loops) {
   if (rate < 5000) rate = 5000;
   if (!WIN_Sound.handle) {
     // The device keeps the format of this first sample until it is closed.
-    WAVEFORMATEX f = Format(rate);
+    WAVEFORMATEX f = WIN_WaveFormat(rate);
     HWND window = WinWorld.window;
     HWAVEOUT handle = nullptr;
     MMRESULT r = WIN_WaveOut.open(&handle, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(window),
@@ -127,8 +135,10 @@ void KX_Sys_SoundExec(KX_Sound *sound, u16 rate, i16 loops) {
   }
   WAVEHDR &h = WIN_Sound.header;
   h = WAVEHDR{};
-  h.lpData = reinterpret_cast<LPSTR>(sound->samples);
-  h.dwBufferLength = sound->length;
+  gWide.resize(sound->length);
+  WIN_Widen(sound->samples, sound->length, gWide.data());
+  h.lpData = reinterpret_cast<LPSTR>(gWide.data());
+  h.dwBufferLength = 2 * sound->length;
   h.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
   h.dwLoops = loops > 0 ? DWORD(loops) : 0xFFFFFFFFu;
   MMRESULT r = WIN_WaveOut.prepare(WIN_Sound.handle, &h, sizeof h);

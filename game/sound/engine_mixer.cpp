@@ -99,6 +99,22 @@ void Ramp(SndChannel &ch, u16 size) {
   if (ch.mixVolume > 63) ch.volume = ch.mixVolume = 63;
 }
 
+// Queues the whole ring at once: the device starts with all of it, so that
+// no buffer waits for the first one's return.
+u8 WriteRing() {
+  if (F1_EngineWave.hold) F1_EngineWave.hold();
+  u8 ok = 1;
+  for (u16 i = 0; i < gCount && ok; ++i) {
+    u32 error = F1_EngineWave.write(i);
+    if (error != 0) {
+      KX_Printf("InitEngine : %d\n", int(error));
+      ok = 0;
+    }
+  }
+  if (F1_EngineWave.release) F1_EngineWave.release();
+  return ok;
+}
+
 }  // namespace
 
 u16 F1_EngineBufferCount() { return u16(Clamp(F1_NbBufferEngine, 1, kEngineMaxBuffers)); }
@@ -278,14 +294,7 @@ u8 WIN_StartDBEngine() {
   WIN_Engine.flags |= ENGINE_PLAYING;
   PlaySoundStatus = 0;
   KX_Printf("Start Motor\n");
-  for (u16 i = 0; i < gCount; ++i) {
-    u32 error = F1_EngineWave.write(i);
-    if (error != 0) {
-      KX_Printf("InitEngine : %d\n", int(error));
-      return 0;
-    }
-  }
-  return 1;
+  return WriteRing();
 }
 
 u8 WIN_StopDBEngine() {
@@ -471,6 +480,7 @@ void DBMixer(SndVar &v, u16 i, u32 offset) {
 void WIN_MakeBoum(KX_Sound *sound) {
   if (!SoundOn() || !(WIN_Engine.flags & ENGINE_OPEN)) return;
   WIN_StopDBEngine();
+  KX_Printf("Crash sound\n");
   u32 from = 0;
   u32 length = sound && sound->samples ? sound->length : 0;
   for (u16 i = 0; i < gCount; ++i) {
@@ -484,11 +494,5 @@ void WIN_MakeBoum(KX_Sound *sound) {
     WIN_AddBufferModule(i, 0);
   }
   WIN_Engine.flags |= ENGINE_PLAYING;
-  for (u16 i = 0; i < gCount; ++i) {
-    u32 error = F1_EngineWave.write(i);
-    if (error != 0) {
-      KX_Printf("InitEngine : %d\n", int(error));
-      return;
-    }
-  }
+  WriteRing();
 }

@@ -87,6 +87,10 @@ struct EngineWaveApi {
   void (*drainDone)(u32 ms); // drops pending buffer-done messages, at most ms
   u16 (*messageBox)(u32 error);  // the Abort/Retry/Ignore box; a button
   u32 (*readMs)();
+  // Around the queueing of a whole ring: the device holds what is written
+  // until release, so that it starts with every buffer at hand (may be null).
+  void (*hold)();
+  void (*release)();
 };
 extern EngineWaveApi F1_EngineWave;
 extern const EngineWaveApi F1_EngineWaveSystem;  // the platform's

@@ -23,6 +23,7 @@ struct FakeWave {
   MMRESULT queryResult, openResult, writeResult, resetResult;
   bool doneOnReset;  // the reset returns the buffer with its message
   std::vector<DWORD> openRates;
+  std::vector<WORD> openBits;
   std::vector<DWORD> openFlags;
   std::vector<DWORD_PTR> openCallbacks, openInstances;
   int writes, resets, unprepares, closes;
@@ -36,6 +37,7 @@ MMRESULT WINAPI FakeOpen(LPHWAVEOUT h, UINT, LPCWAVEFORMATEX f, DWORD_PTR cb, DW
                          DWORD flags) {
   if (flags & WAVE_FORMAT_QUERY) return fake.queryResult;
   fake.openRates.push_back(f->nSamplesPerSec);
+  fake.openBits.push_back(f->wBitsPerSample);
   fake.openFlags.push_back(flags);
   fake.openCallbacks.push_back(cb);
   fake.openInstances.push_back(inst);
@@ -169,9 +171,19 @@ TEST_F(WaveOut, RefusingDeviceTurnsSoundOffAndNothingPlays) {
 
 TEST_F(WaveOut, FirstSampleOpensTheDeviceWithItsRateAndLoops) {
   KX_InitSound();
+  const u8 bytes[] = {0, 128, 255, 1};
+  memcpy(sounds_[0]->samples, bytes, sizeof bytes);
   KX_Sys_SoundExec(sounds_[0], 0, 0);
   ASSERT_EQ(1u, fake.openRates.size());
   EXPECT_EQ(8000u, fake.openRates[0]) << "rate 0 plays at 8000";
+  // The 8-bit sample reaches the device as 16-bit, whose silence is zero.
+  EXPECT_EQ(16, fake.openBits[0]);
+  const i16 *wide = reinterpret_cast<const i16 *>(WIN_Sound.header.lpData);
+  EXPECT_EQ(-32768, wide[0]);
+  EXPECT_EQ(0, wide[1]);
+  EXPECT_EQ(32512, wide[2]);
+  EXPECT_EQ(-32512, wide[3]);
+  EXPECT_EQ(0, wide[99]);
   EXPECT_EQ(DWORD(CALLBACK_WINDOW), fake.openFlags[0]);
   EXPECT_EQ(reinterpret_cast<DWORD_PTR>(window_), fake.openCallbacks[0]);
   EXPECT_EQ(WIN_SOUND_INSTANCE, fake.openInstances[0]);
@@ -179,7 +191,7 @@ TEST_F(WaveOut, FirstSampleOpensTheDeviceWithItsRateAndLoops) {
   EXPECT_EQ(0xFFFFFFFFu, WIN_Sound.header.dwLoops) << "loops 0: without end";
   EXPECT_EQ(DWORD(WHDR_BEGINLOOP | WHDR_ENDLOOP),
             WIN_Sound.header.dwFlags & (WHDR_BEGINLOOP | WHDR_ENDLOOP));
-  EXPECT_EQ(100u, WIN_Sound.header.dwBufferLength);
+  EXPECT_EQ(200u, WIN_Sound.header.dwBufferLength);
   // A second sample while one plays does nothing at this level.
   KX_Sys_SoundExec(sounds_[1], 11000, 2);
   EXPECT_EQ(1, fake.writes);

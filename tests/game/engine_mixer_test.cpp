@@ -145,6 +145,11 @@ TEST_F(Mixer, PlayingRefillsReturnedBuffersAndStopsCleanly) {
   EXPECT_EQ(ENGINE_OPEN | ENGINE_PLAYING, WIN_Engine.flags);
   EXPECT_EQ((std::vector<u16>{0, 1, 2, 3}), wave_.prepared);
   EXPECT_EQ((std::vector<u16>{0, 1, 2, 3}), wave_.written);
+  // The whole ring is queued while the device holds it: no buffer waits
+  // for the first one's return.
+  EXPECT_EQ(1u, wave_.holds);
+  EXPECT_EQ(wave_.written, wave_.heldWrites);
+  EXPECT_FALSE(wave_.held) << "released after the ring";
   // A second unpause must not queue the queued buffers again.
   DBSndPauseEngine(0);
   EXPECT_EQ(4u, wave_.written.size());
@@ -153,6 +158,7 @@ TEST_F(Mixer, PlayingRefillsReturnedBuffersAndStopsCleanly) {
   WIN_ModuleEvent(kWomDone + 1, 1);  // not a buffer completion
   WIN_ModuleEvent(kWomDone, 0x102);  // the user value's low byte
   EXPECT_EQ((std::vector<u16>{0, 1, 2, 3, 2, 2}), wave_.written);
+  EXPECT_EQ(1u, wave_.holds) << "a refill goes straight to the playing device";
   EXPECT_EQ(kWavePrepared | kWaveBeginLoop | kWaveEndLoop, WIN_Engine.headers[2].flags);
 
   DBSndPauseEngine(1);
@@ -377,11 +383,14 @@ TEST_F(Mixer, CrashTakesTheStreamOverThenTheEngineComesBack) {
   DBSndPauseEngine(0);
   wave_.written.clear();
   wave_.writtenData.clear();
+  wave_.heldWrites.clear();
   std::vector<u8> crash = Ramp(kSize * 2 + 5, 100);
   KX_Sound boum{11000, u32(crash.size()), 0, crash.data()};
   WIN_MakeBoum(&boum);
   EXPECT_EQ(1u, wave_.resets) << "the engine stream stops first";
   EXPECT_EQ((std::vector<u16>{0, 1, 2, 3}), wave_.written);
+  EXPECT_EQ(wave_.written, wave_.heldWrites) << "the crash's ring is queued whole";
+  EXPECT_FALSE(wave_.held);
   EXPECT_EQ(std::vector<u8>(crash.begin(), crash.begin() + kSize), wave_.writtenData[0]);
   EXPECT_EQ(std::vector<u8>(crash.begin() + kSize, crash.begin() + 2 * kSize), wave_.writtenData[1]);
   // Where the crash ends the engine goes on at once: its ramp 96 + n, not

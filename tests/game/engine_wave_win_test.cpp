@@ -3,6 +3,7 @@
 // the real device of this machine (none: the open fails into the box).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine_mixer.h"
@@ -15,6 +16,7 @@ namespace {
 struct Device {
   std::vector<WAVEHDR *> prepared, written, unprepared;
   u32 opens = 0, closes = 0, resets = 0;
+  std::string calls;  // p pause, w write, r restart, in order
   DWORD_PTR instance = 0;
   WAVEFORMATEX format = {};
 };
@@ -48,6 +50,15 @@ MMRESULT WINAPI FakeUnprepare(HWAVEOUT, LPWAVEHDR hdr, UINT) {
 MMRESULT WINAPI FakeWrite(HWAVEOUT, LPWAVEHDR hdr, UINT) {
   EXPECT_TRUE(hdr->dwFlags & WHDR_PREPARED);
   gDevice->written.push_back(hdr);
+  gDevice->calls += 'w';
+  return MMSYSERR_NOERROR;
+}
+MMRESULT WINAPI FakePause(HWAVEOUT) {
+  gDevice->calls += 'p';
+  return MMSYSERR_NOERROR;
+}
+MMRESULT WINAPI FakeRestart(HWAVEOUT) {
+  gDevice->calls += 'r';
   return MMSYSERR_NOERROR;
 }
 MMRESULT WINAPI FakeReset(HWAVEOUT) {
@@ -63,6 +74,8 @@ WIN_WaveOutApi StandIn() {
   a.unprepare = FakeUnprepare;
   a.write = FakeWrite;
   a.reset = FakeReset;
+  a.pause = FakePause;
+  a.restart = FakeRestart;
   return a;
 }
 
@@ -99,24 +112,32 @@ TEST_F(EngineWave, StreamBuffersReachTheDeviceAndComeBack) {
   EXPECT_EQ(kHandle, WIN_Sound.handle) << "the stream opens into the library's handle";
   EXPECT_EQ(1234u, device_.instance);
   EXPECT_EQ(11000u, device_.format.nSamplesPerSec);
-  EXPECT_EQ(8, device_.format.wBitsPerSample);
+  // 16 bits, whose silence is zero: a device running dry pads with zeros.
+  EXPECT_EQ(16, device_.format.wBitsPerSample);
+  EXPECT_EQ(2, device_.format.nBlockAlign);
+  EXPECT_EQ(22000u, device_.format.nAvgBytesPerSec);
   EXPECT_EQ(1, device_.format.nChannels);
   ASSERT_EQ(1, WIN_StartDBEngine());
   ASSERT_EQ(3u, device_.written.size());
+  EXPECT_EQ("pwwwr", device_.calls) << "the ring is queued whole while the device holds it";
   for (DWORD i = 0; i < 3; ++i) {
     WAVEHDR *h = device_.written[i];
     EXPECT_EQ(i, h->dwUser);
-    EXPECT_EQ(32u, h->dwBufferLength);
+    EXPECT_EQ(64u, h->dwBufferLength);
     EXPECT_EQ(1u, h->dwLoops);
     EXPECT_EQ(DWORD(WHDR_PREPARED | WHDR_BEGINLOOP | WHDR_ENDLOOP), h->dwFlags);
-    EXPECT_EQ(reinterpret_cast<LPSTR>(WIN_Engine.buffers[i]), h->lpData);
   }
+  // The device gets the stream's bytes widened: 128 is 0, 0 is -32768.
   WAVEHDR *second = device_.written[1];
   second->dwFlags |= WHDR_DONE;
   WIN_EngineWaveDone(MM_WOM_DONE, reinterpret_cast<LPARAM>(second));
   ASSERT_EQ(4u, device_.written.size());
   EXPECT_EQ(second, device_.written[3]);
+  EXPECT_EQ("pwwwrw", device_.calls) << "a refill goes straight to the playing device";
   EXPECT_FALSE(second->dwFlags & WHDR_DONE);
+  const i16 *wide = reinterpret_cast<const i16 *>(second->lpData);
+  u8 *now = WIN_Engine.buffers[1];
+  for (int k = 0; k < 32; ++k) EXPECT_EQ((now[k] - 128) * 256, wide[k]) << k;
   // The library's sample and unknown buffers are not the stream's.
   WIN_EngineWaveDone(MM_WOM_DONE, reinterpret_cast<LPARAM>(&WIN_Sound.header));
   WAVEHDR stray = {};

@@ -23,6 +23,9 @@ struct FakeWave {
   std::vector<u32> boxErrors;
   std::vector<std::vector<u8>> writtenData;  // the buffer's bytes at each write
   u32 opens = 0, closes = 0, resets = 0, drains = 0, drainMs = 0;
+  bool held = false;            // between hold and release
+  u32 holds = 0;
+  std::vector<u16> heldWrites;  // the buffers written while held
 };
 
 inline FakeWave *&Wave() {
@@ -57,6 +60,7 @@ inline EngineWaveApi FakeApi() {
   a.write = [](u16 i) {
     FakeWave &w = *Wave();
     w.written.push_back(i);
+    if (w.held) w.heldWrites.push_back(i);
     const EngineWaveHeader &h = WIN_Engine.headers[i];
     w.writtenData.emplace_back(h.data, h.data + h.length);
     return w.writeResult;
@@ -78,6 +82,11 @@ inline EngineWaveApi FakeApi() {
     return b;
   };
   a.readMs = [] { return u32(0); };
+  a.hold = [] {
+    ++Wave()->holds;
+    Wave()->held = true;
+  };
+  a.release = [] { Wave()->held = false; };
   return a;
 }
 

@@ -46,14 +46,14 @@ ini="$WINEPREFIX/drive_c/windows/win.ini"
 { sed '/^\[KORVEX\]/d; /^Debug=/d' "$ini" 2>/dev/null; printf '\r\n[KORVEX]\r\nDebug=TRUE\r\n'; } >"$work/win.ini"
 cp "$work/win.ini" "$ini"
 
-# Appends the skid traces of run $1 to its timeline as wall-clock steps
-# skidon and skidoff, by the trace clock the driver wrote next to the wall clock.
+# Appends the skid and crash traces of run $1 to its timeline as wall-clock
+# steps skidon, skidoff and crash, by the trace clock the driver wrote next to the wall clock.
 skid_steps() {
   awk -v tl="$keep/$1.timeline" '
     BEGIN { while ((getline l < tl) > 0) { split(l, f, " "); if (f[2] == "ticks") off = f[1] - f[3] } }
-    /Skid sound o/ && off != "" {
+    /Skid sound o|Crash sound/ && off != "" {
       split($0, t, ":")
-      printf "%.0f %s 0\n", t[1] * 1000 + off, (/Skid sound on/ ? "skidon" : "skidoff")
+      printf "%.0f %s 0\n", t[1] * 1000 + off, (/Skid sound on/ ? "skidon" : /Crash/ ? "crash" : "skidoff")
     }' "$keep/$1.log" >>"$keep/$1.timeline"
 }
 

@@ -136,4 +136,32 @@ TEST(SoundAnalysis, SilentRunsAreCountedFromTheirLength) {
   EXPECT_NEAR(0, AcRms(Span{v.data() + 3000, 1300}), 0.01);
 }
 
+// An 8-bit underrun padded with zero bytes: a run at the negative rail. A
+// hole of one 200-byte engine buffer (18 ms) counts as silence; a few
+// clipped samples at either rail are not a pulse.
+TEST(SoundAnalysis, RailRunsAreUnderrunsNotClipping) {
+  std::vector<uint8_t> v = Make(2000, Sine, 300, 126);  // peaks clip for a sample or two
+  v.insert(v.end(), 800, 0);                             // a pulse at the rail
+  std::vector<uint8_t> mid = Make(2000, Sine, 300, 40);
+  v.insert(v.end(), mid.begin(), mid.end());
+  v.insert(v.end(), 12, 254);                            // within 1 of the top
+  v.insert(v.end(), 800, 128);                           // an engine buffer's hole
+  v.insert(v.end(), mid.begin(), mid.end());
+  v.insert(v.end(), 9, 1);                               // too short
+  v.insert(v.end(), mid.begin(), mid.end());
+  std::vector<soundcheck::Run> rails = RailRuns(All(v), 10, 1);
+  ASSERT_EQ(2u, rails.size());
+  EXPECT_EQ(2000u, rails[0].start);
+  EXPECT_EQ(800u, rails[0].length);
+  EXPECT_EQ(12u, rails[1].length);
+  std::vector<soundcheck::Run> holes = SilentRuns(All(v), kRate * 5 / 1000, 1);
+  ASSERT_EQ(1u, holes.size());
+  EXPECT_GE(holes[0].length, 800u);
+  // The rail is not silence, and a pulse at 0 next to one at 255 is two.
+  std::vector<uint8_t> flip(20, 0);
+  flip.insert(flip.end(), 20, 255);
+  EXPECT_EQ(2u, RailRuns(All(flip), 10, 1).size());
+  EXPECT_TRUE(SilentRuns(All(flip), 10, 1).empty());
+}
+
 }  // namespace

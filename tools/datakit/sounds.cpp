@@ -3,6 +3,9 @@
 // per message) and the engine and skid loops. 8-bit unsigned mono at 11000 Hz,
 // synthesised; the noise comes from a fixed LCG, the same every run (the skid
 // from a seed of its own, so that it never sounds like the start of a crash).
+// Levels as the mixer hears them: the engine (added at a quarter) under the
+// voices (at half), the crash (which takes the stream over whole) above all,
+// none of them reaching the rails.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -48,21 +51,32 @@ Samples Pips(const std::vector<double> &freqs, double ms) {
   for (double f : freqs) {
     size_t tone = size_t(ms * kRate / 1000.0), gap = size_t(40.0 * kRate / 1000.0);
     for (size_t i = 0; i < tone; ++i)
-      s.push_back(ToByte(0.8 * std::sin(2 * kPi * f * double(i) / kRate)));
+      s.push_back(ToByte(0.6 * std::sin(2 * kPi * f * double(i) / kRate)));
     s.insert(s.end(), gap, 128);
   }
   return s;
 }
 
-// A loop of whole periods of a buzzing saw: the engine sounds.
-Samples Engine(double freq, int periods) {
+// An engine loop: whole periods of a low fundamental with its harmonics up
+// to a cut-off (the mixer raises the pitch up to about elevenfold by dropping
+// samples, so what lies above 5500 Hz / 11 folds back as a whine), falling
+// off by 1 / h^tilt, at phases of their own so the wave has no sharp edge.
+// Scaled to an RMS of 0.4 (the peak stays below 1).
+Samples Engine(size_t period, int periods, double cutoff, double tilt, uint32_t seed) {
+  Noise phase(seed);
+  double f0 = double(kRate) / double(period);
+  std::vector<double> wave(period, 0.0);
+  for (int h = 1; h * f0 <= cutoff; ++h) {
+    double a = 1.0 / std::pow(double(h), tilt), p = kPi * phase.Next();
+    for (size_t i = 0; i < period; ++i)
+      wave[i] += a * std::sin(2 * kPi * h * double(i) / double(period) + p);
+  }
+  double power = 0, peak = 0;
+  for (double v : wave) power += v * v, peak = std::fmax(peak, std::fabs(v));
+  double gain = std::fmin(0.4 / std::sqrt(power / double(period)), 0.98 / peak);
   Samples s;
-  size_t period = size_t(kRate / freq);
   for (int p = 0; p < periods; ++p)
-    for (size_t i = 0; i < period; ++i) {
-      double saw = 2.0 * double(i) / double(period) - 1.0;
-      s.push_back(ToByte(0.6 * saw + 0.2 * std::sin(4 * kPi * double(i) / double(period))));
-    }
+    for (double v : wave) s.push_back(ToByte(gain * v));
   return s;
 }
 
@@ -84,14 +98,16 @@ void Put(const std::string &root, const std::string &name, const Samples &s) {
 }
 
 void WriteSounds(const std::string &root) {
-  Put(root, "BOUM", Crash(0.6, 5.0, 1.0));
-  Put(root, "BOUMM", Crash(0.4, 7.0, 0.7));
-  Put(root, "BOUMP", Crash(0.25, 10.0, 0.5));
+  Put(root, "BOUM", Crash(0.6, 5.0, 0.6));
+  Put(root, "BOUMM", Crash(0.4, 7.0, 0.45));
+  Put(root, "BOUMP", Crash(0.25, 10.0, 0.3));
   Put(root, "PNEUCOUR", Squeal());
   Put(root, "BIP", Pips({1000.0}, 150.0));
   Put(root, "DERAP2", Crash(0.5, 0.5, 0.4, 7));
-  Put(root, "MOTORLO", Engine(55.0, 20));
-  Put(root, "MOTORHI", Engine(110.0, 40));
+  // 44 Hz, 4000 bytes each, their harmonics in phase so that the crossfade
+  // keeps its level: low revs round and dark, high revs brighter.
+  Put(root, "MOTORLO", Engine(250, 16, 500.0, 0.9, 3));
+  Put(root, "MOTORHI", Engine(250, 16, 1000.0, 0.6, 3));
   // The spoken messages: each a pattern of pips of its own.
   const struct {
     const char *name;

@@ -225,21 +225,32 @@ double LoopMatch(Span s, unsigned rate, const std::vector<uint8_t> &loop, unsign
   return best;
 }
 
-std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance) {
+namespace {
+
+// Runs of at least minLength samples of one class; class 0 is outside any.
+template <typename Class>
+std::vector<Run> Runs(Span s, size_t minLength, Class of) {
   std::vector<Run> runs;
   size_t start = 0;
-  bool in = false;
+  int in = 0;
   for (size_t i = 0; i <= s.size; ++i) {
-    bool quiet = i < s.size && std::abs(int(s.data[i]) - 128) <= tolerance;
-    if (quiet && !in) {
-      start = i;
-      in = true;
-    } else if (!quiet && in) {
-      if (i - start >= minLength) runs.push_back(Run{start, i - start});
-      in = false;
-    }
+    int c = i < s.size ? of(s.data[i]) : 0;
+    if (c == in) continue;
+    if (in && i - start >= minLength) runs.push_back(Run{start, i - start});
+    in = c;
+    start = i;
   }
   return runs;
+}
+
+}  // namespace
+
+std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance) {
+  return Runs(s, minLength, [&](uint8_t v) { return std::abs(int(v) - 128) <= tolerance ? 1 : 0; });
+}
+
+std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance) {
+  return Runs(s, minLength, [&](uint8_t v) { return v <= tolerance ? 1 : 255 - v <= tolerance ? 2 : 0; });
 }
 
 }  // namespace soundcheck

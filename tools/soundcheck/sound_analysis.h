@@ -53,5 +53,8 @@ struct Run {
 };
 // Runs of at least minLength samples that all lie within tolerance of 128.
 std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance);
+// Runs of at least minLength samples that all lie at one rail: within
+// tolerance of 0 or of 255 (an 8-bit underrun padded with zero bytes).
+std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance);
 
 }  // namespace soundcheck

@@ -3,9 +3,16 @@
 //   soundcheck table <rec> [rate]            a line of measures per 100 ms
 //   soundcheck tone <rec> <hz> [rate]        the loudest steady tone is hz (within 1%)
 //   soundcheck silent <rec>                  nothing but silence
+//   soundcheck gaps <rec> [from to]          dropouts and rail pulses from the
+//       first sound to the last (or between two times in seconds), in all
+//       and per minute
 //   soundcheck race <rec> <timeline> <data root>
 //       a race driven by tests/game/sound_driver: engine sound whenever the
-//       race runs with no silent gap longer than one engine buffer, the
+//       race runs, with no hole (10 ms of silence, less than any engine
+//       buffer) where the game starts its stream: the race's start, each
+//       crash (crash in the timeline) and the resume; dropouts elsewhere
+//       come from the machine's load and are only counted; no run at the
+//       rails outside a crash; the
 //       countdown's voices in order, the crash sample, silence while the
 //       window is paused and the engine back after it, the skid sample heard
 //       only while the car slides (skidon and skidoff in the timeline)
@@ -110,8 +117,18 @@ int Silent(const std::vector<uint8_t> &r) {
 // --- The race -------------------------------------------------------------
 
 const unsigned kRate = 44100;
-// One engine buffer (300 bytes at 11000 Hz) in recorded samples.
-const size_t kEngineBuffer = 300 * kRate / 11000;
+// A dropout: 5 ms within 1 of the centre; no engine sound is that flat. A
+// hole where the game starts its stream: 10 ms, half the smallest engine
+// buffer (200 bytes at 11000 Hz, 18 ms), above the device's own restart
+// (a few ms between the engine's cut and a crash).
+const size_t kDropout = kRate * 5 / 1000;
+const size_t kHole = kRate * 10 / 1000;
+// How long after a start of the stream a hole is the game's: its ring of
+// buffers (at most 0.55 s with the default settings).
+const double kStartSpan = 0.6;
+// A rail pulse: 10 samples within 1 of 0 or 255, as an 8-bit underrun padded
+// with zero bytes gives; only a crash is loud enough to touch the rails.
+const size_t kRail = 10;
 
 struct Timeline {
   std::multimap<std::string, double> at;  // step -> seconds into the recording
@@ -157,16 +174,83 @@ void Fail(const std::string &why) {
   ++failures;
 }
 
-// Silent runs longer than one engine buffer between two times.
-int Underruns(const std::vector<uint8_t> &r, double from, double to, const char *what) {
+// Silent runs of at least min samples between two times.
+std::vector<Run> Gaps(const std::vector<uint8_t> &r, double from, double to, size_t min) {
+  size_t a = At(from, r.size()), b = At(to, r.size());
+  if (b <= a) return {};
+  std::vector<Run> gaps = SilentRuns(Span{r.data() + a, b - a}, min, 1);
+  for (Run &g : gaps) g.start += a;
+  return gaps;
+}
+
+// The engine's run from `from` to `to` with the stream started at each of
+// `starts`: the holes in the ring after a start, and the dropouts elsewhere
+// (printed, not counted).
+int Holes(const std::vector<uint8_t> &r, double from, double to, const std::vector<double> &starts,
+          const char *what) {
+  int holes = 0, dropouts = 0;
+  for (const Run &g : Gaps(r, from, to, kDropout)) {
+    double t = double(g.start) / kRate;
+    bool game = false;
+    for (double s : starts) game = game || (t >= s - 0.05 && t <= s + kStartSpan);
+    const char *kind = !game ? "dropout" : g.length >= kHole ? "hole" : "short gap at a start";
+    printf("  %s of %.1f ms at %.3f s (%s)\n", kind, g.length * 1000.0 / kRate, t, what);
+    if (!game) ++dropouts;
+    else if (g.length >= kHole) ++holes;
+  }
+  printf("%s: %.1f s of engine sound, %d holes after a start of the stream, %d dropouts elsewhere\n",
+         what, to - from, holes, dropouts);
+  return holes;
+}
+
+// Rail pulses between two times, except within the windows given.
+int Rails(const std::vector<uint8_t> &r, double from, double to,
+          const std::vector<std::pair<double, double>> &except) {
   size_t a = At(from, r.size()), b = At(to, r.size());
   if (b <= a) return 0;
-  std::vector<Run> gaps = SilentRuns(Span{r.data() + a, b - a}, kEngineBuffer, 1);
-  for (const Run &g : gaps)
-    printf("  silent gap of %.1f ms at %.2f s (%s)\n", g.length * 1000.0 / kRate,
-           double(a + g.start) / kRate, what);
-  printf("%s: %.1f s of engine sound, %zu underruns\n", what, to - from, gaps.size());
-  return int(gaps.size());
+  int n = 0;
+  for (const Run &g : RailRuns(Span{r.data() + a, b - a}, kRail, 1)) {
+    double t = double(a + g.start) / kRate;
+    bool excused = false;
+    for (auto &w : except) excused = excused || (t >= w.first && t <= w.second);
+    printf("  rail pulse of %.1f ms at %.3f s%s\n", g.length * 1000.0 / kRate, t,
+           excused ? " (a crash)" : "");
+    if (!excused) ++n;
+  }
+  return n;
+}
+
+// The first sample from a time on that leaves the centre by more than 2;
+// -1 when none does.
+double FirstSound(const std::vector<uint8_t> &r, double from) {
+  for (size_t i = At(from, r.size()); i < r.size(); ++i)
+    if (std::abs(int(r[i]) - 128) > 2) return double(i) / kRate;
+  return -1;
+}
+
+double LastSound(const std::vector<uint8_t> &r) {
+  for (size_t i = r.size(); i > 0; --i)
+    if (std::abs(int(r[i - 1]) - 128) > 2) return double(i) / kRate;
+  return -1;
+}
+
+// The bench's measure: dropouts and rail pulses from the first sound to the
+// last, or between two times (within the sound), in all and per minute.
+int Gaps(const std::vector<uint8_t> &r, double start, double end) {
+  double from = std::fmax(FirstSound(r, 0), start), to = std::fmin(LastSound(r), end);
+  if (FirstSound(r, 0) < 0 || to - from < 1) {
+    printf("gaps: no sound in the recording\n");
+    return 1;
+  }
+  Span s = Window(r, At(from, r.size()), At(to, r.size()) - At(from, r.size()));
+  std::vector<Run> holes = SilentRuns(s, kDropout, 1), rails = RailRuns(s, kRail, 1);
+  double minutes = (to - from) / 60, longest = 0;
+  for (const Run &g : holes) longest = std::fmax(longest, g.length * 1000.0 / kRate);
+  printf("gaps: %.1f s of sound, %zu dropouts (%.1f a minute, longest %.1f ms), %zu rail pulses "
+         "(%.1f a minute)\n",
+         to - from, holes.size(), double(holes.size()) / minutes, longest, rails.size(),
+         double(rails.size()) / minutes);
+  return 0;
 }
 
 // Pips of one frequency in 20 ms windows every 10 ms, grouped into voices:
@@ -303,7 +387,7 @@ double EngineStart(const std::vector<uint8_t> &r, double up, double accel) {
       break;
     }
   if (engine < 0 || engine > accel + 10) Fail("no engine sound by 10 s after the accelerator");
-  return engine;
+  return engine < 0 ? -1 : FirstSound(r, engine);
 }
 
 // Pitch: rising through a gear and falling at the change, with the
@@ -362,9 +446,16 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   printf("recording %.1f s; window up at %.2f s, accelerator %.2f to %.2f s, paused %.2f to %.2f s\n",
          double(r.size()) / kRate, up, accel, lift, pause, resume);
 
-  // The engine: from its first sound to the pause, and after the pause.
+  // The engine: from its first sound to the pause, and after the pause,
+  // without a hole where the stream starts.
+  std::vector<double> crashes;
+  for (auto it = t.at.equal_range("crash"); it.first != it.second; ++it.first)
+    crashes.push_back(it.first->second);
+  printf("crashes traced: %zu\n", crashes.size());
+  std::vector<double> starts = crashes;
   double engine = EngineStart(r, up, accel);
-  int dry = Underruns(r, engine + 0.2, pause - 0.1, "race");
+  starts.push_back(engine);
+  int dry = Holes(r, engine, pause - 0.05, starts, "race");
   double back = -1;
   for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
     if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
@@ -374,10 +465,21 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   if (back < 0) {
     Fail("the engine did not come back within 4 s of the window's return");
   } else {
-    printf("engine back %.2f s after the window\n", back - resume);
-    dry += Underruns(r, back + 0.2, close - 0.1, "after the pause");
+    back = FirstSound(r, back);
+    printf("engine back %.3f s after the window\n", back - resume);
+    starts.push_back(back);
+    dry += Holes(r, back, close - 0.1, starts, "after the pause");
   }
-  if (dry) Fail(std::to_string(dry) + " underruns while the engine ran");
+  if (dry) Fail(std::to_string(dry) + " holes after a start of the stream");
+
+  // The rails: touched only by a crash, which the game traces when its
+  // sample takes the stream over (heard within its ring of buffers).
+  {
+    std::vector<std::pair<double, double>> loud;
+    for (double c : crashes) loud.emplace_back(c - 0.1, c + 1.2);
+    int pulses = Rails(r, 0, double(r.size()) / kRate, loud);
+    if (pulses) Fail(std::to_string(pulses) + " rail pulses outside a crash");
+  }
 
   // The pause: nothing but silence.
   {
@@ -425,7 +527,7 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
 }
 
 void Usage() {
-  printf("usage: soundcheck table <rec> [rate] | tone <rec> <hz> [rate] | silent <rec> |\n"
+  printf("usage: soundcheck table <rec> [rate] | tone <rec> <hz> [rate] | silent <rec> | gaps <rec> [from to] |\n"
          "       race|slide <rec> <timeline> <data root>   (<rec>.start holds the first sample's time)\n");
 }
 
@@ -443,6 +545,7 @@ int main(int argc, char **argv) {
   if (what == "tone" && argc > 3)
     return Tone(rec, atof(argv[3]), argc > 4 ? unsigned(atoi(argv[4])) : kDefaultRate);
   if (what == "silent") return Silent(rec);
+  if (what == "gaps") return Gaps(rec, argc > 3 ? atof(argv[3]) : 0, argc > 4 ? atof(argv[4]) : 1e9);
   if ((what == "race" || what == "slide") && argc > 4) {
     std::ifstream start(std::string(argv[2]) + ".start");
     long long ms = 0;

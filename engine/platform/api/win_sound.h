@@ -27,6 +27,8 @@ struct WIN_WaveOutApi {
   MMRESULT(WINAPI *write)(HWAVEOUT, LPWAVEHDR, UINT);
   MMRESULT(WINAPI *reset)(HWAVEOUT);
   MMRESULT(WINAPI *getErrorText)(MMRESULT, LPSTR, UINT);
+  MMRESULT(WINAPI *pause)(HWAVEOUT);
+  MMRESULT(WINAPI *restart)(HWAVEOUT);
 };
 extern WIN_WaveOutApi WIN_WaveOut;       // the functions in use
 extern const WIN_WaveOutApi WIN_WaveOutSystem;  // winmm's own
@@ -34,5 +36,11 @@ extern const WIN_WaveOutApi WIN_WaveOutSystem;  // winmm's own
 // MM_WOM_DONE (lParam) from the game's window procedure: returns the buffer
 // when it is the library's and has finished; other buffers are left alone.
 void WIN1_StopSoundEvent(WAVEHDR *header);
+// The device's format: 16-bit mono at rate. The library's sounds are 8-bit
+// and are widened on their way to it, so that a device running dry, which
+// pads with zero bytes, falls silent instead of pulsing at the rail.
+WAVEFORMATEX WIN_WaveFormat(u16 rate);
+// n 8-bit unsigned samples to the device's 16-bit signed ones.
+void WIN_Widen(const u8 *in, u32 n, i16 *out);
 void WIN_SoundError(MMRESULT code);  // traces "Sound Error : <text>", sound off for the run
 void WIN_Beep();

@@ -31,7 +31,8 @@ u32 ReadMs() { return KX_ReadTimer(); }
 
 const EngineWaveApi F1_EngineWaveSystem = {SoundOn, SetSoundOn, Open,      Close,
                                            Prepare, Unprepare,  Write,     Reset,
-                                           DrainDone, ErrorBox, ReadMs};
+                                           DrainDone, ErrorBox, ReadMs,    nullptr,
+                                           nullptr};
 
 u32 F1_ReadSystemProfileString(const char *, const char *, const char *def, char *out,
                                 u32 outSize, const char *) {

@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "engine_mixer.h"
 #include "engine_wave_win.h"
@@ -18,6 +19,8 @@
 namespace {
 
 WAVEHDR gHeaders[kEngineMaxBuffers];
+// Each buffer as the device takes it, widened to 16 bits (WIN_WaveFormat).
+std::vector<i16> gWide[kEngineMaxBuffers];
 
 u8 SoundOn() { return WinWorld.soundOn; }
 void SetSoundOn(u8 on) { WinWorld.soundOn = on; }
@@ -33,13 +36,7 @@ u32 Open(u16 rate) {
       WIN_Sound.handle = nullptr;
     }
   }
-  WAVEFORMATEX f = {};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = 1;
-  f.nSamplesPerSec = rate;
-  f.nAvgBytesPerSec = rate;
-  f.nBlockAlign = 1;
-  f.wBitsPerSample = 8;
+  WAVEFORMATEX f = WIN_WaveFormat(rate);
   HWND window = WinWorld.window;
   HWAVEOUT handle = nullptr;
   MMRESULT r = WIN_WaveOut.open(&handle, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(window),
@@ -57,12 +54,19 @@ void Close() {
   WIN_Sound.handle = nullptr;
 }
 
-// The system header of stream buffer i, from the stream's record.
+// The system header of stream buffer i, from the stream's record, with the
+// buffer's bytes widened.
 WAVEHDR &Sync(u16 i) {
   const EngineWaveHeader &e = WIN_Engine.headers[i];
   WAVEHDR &h = gHeaders[i];
-  h.lpData = reinterpret_cast<LPSTR>(e.data);
-  h.dwBufferLength = e.length;
+  std::vector<i16> &wide = gWide[i];
+  u32 n = e.data ? e.length : 0;
+  // Grown only while the buffer is not with the device: the sizes change
+  // only when the stream is opened again.
+  if (wide.size() < n) wide.resize(n);
+  if (n) WIN_Widen(e.data, n, wide.data());
+  h.lpData = reinterpret_cast<LPSTR>(wide.data());
+  h.dwBufferLength = 2 * n;
   h.dwUser = e.user;
   h.dwLoops = e.loops;
   return h;
@@ -124,11 +128,25 @@ u16 ErrorBox(u32 error) {
 
 u32 ReadMs() { return KX_ReadTimer(); }
 
+// A failed pause or restart costs only the stream's start; it is traced.
+void Hold() {
+  if (!WIN_Sound.handle) return;
+  MMRESULT r = WIN_WaveOut.pause(WIN_Sound.handle);
+  if (r != MMSYSERR_NOERROR) KX_Printf("Sound Error : pause %u\n", unsigned(r));
+}
+
+void Release() {
+  if (!WIN_Sound.handle) return;
+  MMRESULT r = WIN_WaveOut.restart(WIN_Sound.handle);
+  if (r != MMSYSERR_NOERROR) KX_Printf("Sound Error : restart %u\n", unsigned(r));
+}
+
 }  // namespace
 
 const EngineWaveApi F1_EngineWaveSystem = {SoundOn, SetSoundOn, Open,      Close,
                                            Prepare, Unprepare,  Write,     Reset,
-                                           DrainDone, ErrorBox, ReadMs};
+                                           DrainDone, ErrorBox, ReadMs,    Hold,
+                                           Release};
 
 void WIN_EngineWaveDone(UINT message, LPARAM header) {
   const WAVEHDR *h = reinterpret_cast<const WAVEHDR *>(header);

@@ -14,8 +14,9 @@
 #   Wine prefix and a sound server of its own (KX_DISPLAY_FILE, WINEPREFIX,
 #   KX_PULSE_FILE; see tools/testenv/pulse and listen), so end-to-end tests run
 #   side by side. The locks display, winini and sound are therefore dropped;
-#   a fixed port still needs a lock of its own (timeport, netport). SOUND is
-#   kept for the callers: every such test has its sound server.
+#   a fixed port still needs a lock of its own (timeport, netport). Every such
+#   test has its sound server; SOUND marks a test that records what it plays,
+#   and ctest keeps spare cores for it (PROCESSORS 4).
 
 set(KX_TESTENV ${CMAKE_SOURCE_DIR}/tools/testenv)
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -128,4 +129,8 @@ function(kx_wine_test name)
   endif()
   add_test(NAME ${name} COMMAND ${run} ${T_COMMAND} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _kx_test_env(${name} ISOLATED LOCK ${T_LOCK} LABELS ${T_LABELS} e2e)
+  # Sound played in real time and recorded: ctest keeps cores free for it.
+  if(T_SOUND)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 4)
+  endif()
 endfunction()

@@ -16,8 +16,9 @@
 #   side by side. The locks display, winini and sound are therefore dropped;
 #   a fixed port still needs a lock of its own (timeport, netport), which is
 #   also held machine-wide against other build trees' test runs. Every such
-#   test has its sound server; SOUND marks a test that records what it plays,
-#   and ctest keeps spare cores for it (PROCESSORS 4).
+#   test has its sound server; SOUND marks a test that records what it plays:
+#   ctest keeps spare cores for it (PROCESSORS 4) and it runs at a raised
+#   priority.
 
 set(KX_TESTENV ${CMAKE_SOURCE_DIR}/tools/testenv)
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -151,6 +152,12 @@ function(kx_wine_test name)
     list(PREPEND T_COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${first}>)
   endif()
   _kx_port_locks(locked ${T_LOCK})
+  # Sound played in real time and recorded: its programs and sound server
+  # come before the machine's other work (a raised priority needs root; GNU
+  # nice runs the test all the same without it).
+  if(T_SOUND)
+    list(APPEND locked nice -n -5)
+  endif()
   add_test(NAME ${name} COMMAND ${locked} ${run} ${T_COMMAND}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _kx_test_env(${name} ISOLATED LOCK ${T_LOCK} LABELS ${T_LABELS} e2e)

@@ -14,8 +14,11 @@
 #   Wine prefix and a sound server of its own (KX_DISPLAY_FILE, WINEPREFIX,
 #   KX_PULSE_FILE; see tools/testenv/pulse and listen), so end-to-end tests run
 #   side by side. The locks display, winini and sound are therefore dropped;
-#   a fixed port still needs a lock of its own (timeport, netport). SOUND is
-#   kept for the callers: every such test has its sound server.
+#   a fixed port still needs a lock of its own (timeport, netport), which is
+#   also held machine-wide against other build trees' test runs. Every such
+#   test has its sound server; SOUND marks a test that records what it plays:
+#   ctest keeps spare cores for it (PROCESSORS 4) and it runs at a raised
+#   priority.
 
 set(KX_TESTENV ${CMAKE_SOURCE_DIR}/tools/testenv)
 set(KX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -81,6 +84,20 @@ function(_kx_test_env name)
   endif()
 endfunction()
 
+# Locks of fixed ports: held machine-wide (flock on /tmp/kx-<lock>.lock) as
+# well as in ctest, since the test runs of other build trees on the machine
+# need the same port.
+set(KX_PORT_LOCKS timeport netport)
+function(_kx_port_locks out)
+  set(run)
+  foreach(lock ${ARGN})
+    if(lock IN_LIST KX_PORT_LOCKS)
+      list(APPEND run flock /tmp/kx-${lock}.lock)
+    endif()
+  endforeach()
+  set(${out} ${run} PARENT_SCOPE)
+endfunction()
+
 # The command line that runs a test's command in its own environment.
 function(_kx_isolated out name)
   set(${out} ${KX_ISOLATED} ${KX_ISOLATED_DIR}/${name} ${KX_WINE_TEMPLATE} ${CMAKE_BINARY_DIR}
@@ -104,9 +121,17 @@ function(kx_test name)
       endif()
     endforeach()
   endif()
+  _kx_port_locks(locked ${T_LOCK})
   if(own)
     _kx_isolated(run ${name})
-    add_test(NAME ${name} COMMAND ${run} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
+    add_test(NAME ${name}
+             COMMAND ${locked} ${run} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  elseif(locked)
+    if(KX_WINDOWS)
+      set(locked ${locked} ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
+    add_test(NAME ${name} COMMAND ${locked} $<TARGET_FILE:${name}>
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -126,6 +151,18 @@ function(kx_wine_test name)
     list(REMOVE_AT T_COMMAND 0)
     list(PREPEND T_COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${first}>)
   endif()
-  add_test(NAME ${name} COMMAND ${run} ${T_COMMAND} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  _kx_port_locks(locked ${T_LOCK})
+  # Sound played in real time and recorded: its programs and sound server
+  # come before the machine's other work (a raised priority needs root; GNU
+  # nice runs the test all the same without it).
+  if(T_SOUND)
+    list(APPEND locked nice -n -5)
+  endif()
+  add_test(NAME ${name} COMMAND ${locked} ${run} ${T_COMMAND}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _kx_test_env(${name} ISOLATED LOCK ${T_LOCK} LABELS ${T_LABELS} e2e)
+  # Sound played in real time and recorded: ctest keeps cores free for it.
+  if(T_SOUND)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 4)
+  endif()
 endfunction()

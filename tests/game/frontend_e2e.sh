@@ -145,8 +145,7 @@ focus_game
 xdotool keydown space
 sleep 0.2
 xdotool keyup space
-sleep 1
-log | grep -q "Credits: ended" || fail "the key did not stop the credits"
+wait_count "Credits: ended" 1 10 || fail "the key did not stop the credits"
 wait_count "Screen: menu" 2 10 || fail "no menu after the credits"
 origin menu
 quit

@@ -145,10 +145,9 @@ KX_Bmap *KX_InitBmap(u16 width, u16 height, u16 kind) {
 
 void KX_FreeBmap(KX_Bmap *b) {
   if (!b) return;
+  // The window as a bitmap (KX_BMAP_REAL) owns no storage of its own.
   if (b->kind == KX_BMAP_MEMORY || b->kind == KX_BMAP_MASKED) {
     if (b->pixels) KX_Release(b->pixels);
-  } else if (b->kind == KX_BMAP_REAL) {
-    KX_Sys_FreeRealBmap(b);
   } else if (b->kind == KX_BMAP_VIRTUAL) {
     KX_Sys_FreeVirtualBmap(b);
   }

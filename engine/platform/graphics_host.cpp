@@ -73,11 +73,6 @@ void KX_Sys_InitRealBmap(KX_Bmap *b, u16 width, u16 height) {
   b->pixels = nullptr;
 }
 
-void KX_Sys_InitBmap(KX_Bmap *) {}
-void KX_Sys_FreeBmap(KX_Bmap *) {}
-void KX_Sys_FreeRealBmap(KX_Bmap *) {}
-void KX_Sys_Xmove() {}
-
 void KX_Sys_AdaptSystemBmap(KX_Bmap *b) {
   if (HOST_Display_Var.reserved != 2) KX_PixShift8(b, 9);
 }

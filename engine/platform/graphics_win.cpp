@@ -132,11 +132,6 @@ void KX_Sys_InitRealBmap(KX_Bmap *b, u16 width, u16 height) {
   b->pixels = nullptr;
 }
 
-void KX_Sys_InitBmap(KX_Bmap *) {}
-void KX_Sys_FreeBmap(KX_Bmap *) {}
-void KX_Sys_FreeRealBmap(KX_Bmap *) {}
-void KX_Sys_Xmove() {}
-
 void KX_Sys_AdaptSystemBmap(KX_Bmap *b) {
   if (WinWorld.paletteUse != SYSPAL_NOSTATIC) KX_PixShift8(b, 9);
 }

@@ -10,6 +10,7 @@
 #include "fmt_imm.h"
 #include "kx_arena.h"
 #include "kx_dat.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
@@ -200,7 +201,7 @@ KX_Bmap *KX_CreateCompBmap(const void *image, u32 size, u16 kind) {
 }
 
 void KX_BuildMask(KX_Bmap *b) {
-  if (!b || b->kind != KX_BMAP_MASKED) KX_Error(3, nullptr);
+  if (!b || b->kind != KX_BMAP_MASKED) KX_Error(KX_ERR_NO_MASK, nullptr);
 }
 
 void KX_BitMove(KX_Bmap *src, KX_Bmap *dst, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx, i16 dy,

@@ -4,6 +4,7 @@
 
 #include "host_display.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_lib.h"
 #include "kx_pixels.h"
 #include "kx_sys_graph.h"
@@ -144,6 +145,6 @@ void KX_Sys_VideoMode(u16 mode) {
   if (KX_BmapDepth_Var != HOST_Display_Var.depth) {
     char text[96];
     KX_DepthRefusalText(HOST_Display_Var.langId, KX_BmapDepth_Var, text, sizeof text);
-    KX_Error(65535, text);
+    KX_Error(KX_ERR_COLOUR_DEPTH, text);
   }
 }

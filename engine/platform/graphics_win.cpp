@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_lib.h"
 #include "kx_pixels.h"
 #include "kx_sys_error.h"
@@ -459,7 +460,7 @@ void KX_Sys_VideoMode(u16 mode) {
   if (KX_BmapDepth_Var != WinWorld.depth) {
     char text[96];
     KX_DepthRefusalText(GetSystemDefaultLangID(), KX_BmapDepth_Var, text, sizeof text);
-    KX_Error(65535, text);
+    KX_Error(KX_ERR_COLOUR_DEPTH, text);
   }
 }
 

@@ -62,11 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   calls.readMs = Clock;
   calls.waitMs = Wait;
   calls.menu = Menu;
-  raceharness::PlugRaceCalls(calls);
-  KX_InstallSpecialKey();
-  WIN_ClearKeyMap();
-
-  raceharness::UseFactoryRecord();
+  raceharness::SetUpKeyedRace(calls);
   ConcParm = 2;
   MountCircDATA(128);
   for (int i = 0; i < kTimeRecords; ++i) {

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "kx_errors.h"
 #include "kx_lib.h"
 #include "kx_sys_mem.h"
 
@@ -45,14 +46,14 @@ void WriteHeader(KX_MemHeader *h, u32 size, KX_MemHeader *link, KX_MemHeader *ba
 void ReportSize(u32 size) {
   char detail[32];
   snprintf(detail, sizeof detail, "Size:%lu", static_cast<unsigned long>(size));
-  KX_Error(13, detail);
+  KX_Error(KX_ERR_NO_MEMORY, detail);
 }
 
 void ReportPtr(const void *block) {
   char detail[32];
   snprintf(detail, sizeof detail, "Ptr:0x%lx",
            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(block)));
-  KX_Error(15, detail);
+  KX_Error(KX_ERR_BAD_RELEASE, detail);
 }
 
 void Trace(const char *format, const void *block) {
@@ -102,7 +103,7 @@ KX_MemHeader *PlaceTop(u32 n) {
 
 }  // namespace
 
-void KX_Sys_NotEnoughMem() { KX_Error(19, "Korvex Error:"); }
+void KX_Sys_NotEnoughMem() { KX_Error(KX_ERR_NO_ARENA, "Korvex Error:"); }
 
 u8 KX_InitMemManager() {
   KX_SelectedMem_Var = 0;

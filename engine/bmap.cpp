@@ -10,6 +10,7 @@
 #include "fmt_imm.h"
 #include "kx_arena.h"
 #include "kx_dat.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_lib.h"
 #include "kx_palette.h"
@@ -145,10 +146,9 @@ KX_Bmap *KX_InitBmap(u16 width, u16 height, u16 kind) {
 
 void KX_FreeBmap(KX_Bmap *b) {
   if (!b) return;
+  // The window as a bitmap (KX_BMAP_REAL) owns no storage of its own.
   if (b->kind == KX_BMAP_MEMORY || b->kind == KX_BMAP_MASKED) {
     if (b->pixels) KX_Release(b->pixels);
-  } else if (b->kind == KX_BMAP_REAL) {
-    KX_Sys_FreeRealBmap(b);
   } else if (b->kind == KX_BMAP_VIRTUAL) {
     KX_Sys_FreeVirtualBmap(b);
   }
@@ -201,7 +201,7 @@ KX_Bmap *KX_CreateCompBmap(const void *image, u32 size, u16 kind) {
 }
 
 void KX_BuildMask(KX_Bmap *b) {
-  if (!b || b->kind != KX_BMAP_MASKED) KX_Error(3, nullptr);
+  if (!b || b->kind != KX_BMAP_MASKED) KX_Error(KX_ERR_NO_MASK, nullptr);
 }
 
 void KX_BitMove(KX_Bmap *src, KX_Bmap *dst, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx, i16 dy,

@@ -7,6 +7,7 @@
 
 #include "fmt_dat.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_lib.h"
 #include "kx_lzss.h"
@@ -87,7 +88,7 @@ u8 KX_OpenDataFile(const char *name) {
   if (!list) {
     char detail[40];
     snprintf(detail, sizeof detail, "File:%s", path);
-    KX_Error(6, detail);
+    KX_Error(KX_ERR_DATA_FILE, detail);
     return 0;
   }
   u16 h = KX_Open(path, 2);
@@ -95,7 +96,7 @@ u8 KX_OpenDataFile(const char *name) {
     KX_Release(list);
     char detail[40];
     snprintf(detail, sizeof detail, "File:%s", path);
-    KX_Error(6, detail);
+    KX_Error(KX_ERR_DATA_FILE, detail);
     return 0;
   }
   u8 countBytes[2];
@@ -105,7 +106,7 @@ u8 KX_OpenDataFile(const char *name) {
     KX_Release(list);
     char detail[40];
     snprintf(detail, sizeof detail, "File:%s", path);
-    KX_Error(6, detail);
+    KX_Error(KX_ERR_DATA_FILE, detail);
     return 0;
   }
   KX_DataFile_Var = h;

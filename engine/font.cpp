@@ -1,6 +1,7 @@
 // Korvex bitmap fonts: .FNT loading, the glyph picture shared through the
 // picture list (or a caller's bitmap-list entry), width tables, text drawing
 // and the blocking line entry.
+#include "kx_errors.h"
 #include "kx_font.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ KX_Font *KX_MakeFont(u16 bmapSlot, const char *pictureName, i16 cellWidth, i16 c
                      u8 first, u8 count, u16 spacing, u16 cursor, u16 kind) {
   bool bySlot = bmapSlot != u16(KX_NONE);
   if (bySlot == (pictureName != nullptr)) {
-    KX_Error(0, nullptr);
+    KX_Error(KX_ERR_FATAL, nullptr);
     return nullptr;
   }
   i16 slot = bySlot ? i16(bmapSlot) : KX_AddPictList(-1, pictureName, kind);

@@ -6,6 +6,7 @@
 
 #include "kx_arena.h"
 #include "kx_bmap.h"
+#include "kx_errors.h"
 #include "kx_land.h"
 #include "kx_lib.h"
 #include "kx_list.h"
@@ -174,20 +175,20 @@ i16 KX_AddPeople(i16 number, u8 type, i16 a1, i16 a2, i16 a3, i16 depth, i16 a5,
     for (i16 n = kAutoPeopleTop; n >= 0 && number == -1; --n)
       if (n < KX_MaxPeople_Var && !KX_People_Var[n]) number = n;
     if (number == -1) {
-      KX_Error(123, nullptr);
+      KX_Error(KX_ERR_PERSON_FULL, nullptr);
       return -1;
     }
   } else if (number < 0 || number >= KX_MaxPeople_Var) {
     // Outside the table there is no such person to hold it.
-    KX_Error(123, nullptr);
+    KX_Error(KX_ERR_PERSON_FULL, nullptr);
     return -1;
   } else if (KX_People_Var[number]) {
-    KX_Error(118, nullptr);
+    KX_Error(KX_ERR_PERSON_TAKEN, nullptr);
     return -1;
   }
   const KX_LandOps *ops = type < 7 ? KX_LandTypeOps_Var[type] : nullptr;
   if (!ops) {
-    KX_Error(119, nullptr);
+    KX_Error(KX_ERR_PERSON_TYPE, nullptr);
     return -1;
   }
   KX_LandItem *item = KX_AddLandItem(u8(depth & 0xFF));
@@ -207,7 +208,7 @@ i16 KX_AddPeople(i16 number, u8 type, i16 a1, i16 a2, i16 a3, i16 depth, i16 a5,
 
 void KX_RemovePeople(i16 number) {
   if (number < 0 || number >= KX_MaxPeople_Var || !KX_People_Var[number]) {
-    KX_Error(120, nullptr);
+    KX_Error(KX_ERR_PERSON_MISSING, nullptr);
     return;
   }
   KX_LandItem *item = KX_People_Var[number];
@@ -220,7 +221,7 @@ void KX_RemovePeople(i16 number) {
 
 KX_LandItem *KX_GetPeopleItem(i16 number) {
   if (number < 0 || number >= KX_MaxPeople_Var || !KX_People_Var[number]) {
-    KX_Error(122, nullptr);
+    KX_Error(KX_ERR_PERSON_ITEM, nullptr);
     return nullptr;
   }
   return KX_People_Var[number];

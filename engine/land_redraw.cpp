@@ -2,6 +2,7 @@
 // redraw of marked rectangles, the land update, the playing of items
 // (phases, cursor following, blinking) and the collision test.
 #include "kx_bmap.h"
+#include "kx_errors.h"
 #include "kx_land.h"
 #include "kx_lib.h"
 #include "kx_sys_input.h"
@@ -33,7 +34,7 @@ KX_Rect Cut(const KX_Rect &a, const KX_Rect &b) {
 
 void Push(const KX_Rect &r) {
   if (!KX_UpRect_Var || KX_NbRect_Var >= KX_MaxRect_Var) {
-    KX_Error(18, nullptr);
+    KX_Error(KX_ERR_RECT_FULL, nullptr);
     return;
   }
   KX_UpRect_Var[KX_NbRect_Var++] = r;

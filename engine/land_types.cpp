@@ -5,6 +5,7 @@
 
 #include "kx_arena.h"
 #include "kx_bmap.h"
+#include "kx_errors.h"
 #include "kx_land.h"
 #include "kx_lib.h"
 #include "kx_list.h"
@@ -467,7 +468,7 @@ void KX_AddLandMovie(KX_LandItem *item, i16 slot, i16, i16 frame, i16, i16 x, i1
   item->phaseCount = 0;
   KX_Movie *m = ItemMovie(item);
   if (!m) {
-    KX_Error(109, nullptr);
+    KX_Error(KX_ERR_LAND_MOVIE, nullptr);
     return;
   }
   item->srcX1 = item->srcY1 = item->srcX2 = item->srcY2 = 0;

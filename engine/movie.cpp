@@ -2,6 +2,7 @@
 // chunks into the frame bitmap, the changed rectangles and the fixed-rate
 // player. Every count and size read from the files is checked against the
 // data that is really there.
+#include "kx_errors.h"
 #include "kx_movie.h"
 
 #include <cstdint>
@@ -146,7 +147,7 @@ void DecodeFromFile(KX_Movie *m, u32 offset) {
       if (size > k) KX_Seek(h, i32(size - k), 1);
     } else if (type == fmt_movie::kDelta || type == fmt_movie::kPacked) {
       if (size > fmt_movie::kBufferSize) {
-        KX_Error(22, nullptr);
+        KX_Error(KX_ERR_MOVIE_FRAME, nullptr);
         return;
       }
       i32 got = KX_Read(h, KX_MovieBuffer_Var, size);

@@ -1,6 +1,7 @@
 // Korvex palettes and fades: palette records and .PAM loading, the colours on
 // screen, the colour range, fades in 8.8 fixed point, colour cycling, and the
 // mapping of game colours to display palette entries shared by the platforms.
+#include "kx_errors.h"
 #include "kx_palette.h"
 
 #include <cstdint>
@@ -86,7 +87,7 @@ u8 KX_AttribPal(KX_Palette *p, u8 *data, const char *name, u16) {
     p->data = loaded;
     p->owned = 1;
   } else {
-    KX_Error(1, nullptr);
+    KX_Error(KX_ERR_NO_PALETTE, nullptr);
     return 1;
   }
   KX_Sys_AdaptPalToSys(p);

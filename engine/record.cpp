@@ -1,6 +1,7 @@
 // Input recording and replay: the recorder state, the byte, word, long and
 // block gates that the input reads call, and the .DEM file or arena block
 // behind them.
+#include "kx_errors.h"
 #include "kx_record.h"
 
 #include <cstdio>
@@ -20,9 +21,6 @@ static u32 KX_EventTotalSize_Var;  // size of the recording
 static u16 KX_EventSave_Var;  // mode put aside by KX_DesactivateEvent_Var
 
 namespace {
-
-const u16 ERR_RECORD = 20;
-const u16 ERR_PLAY = 21;
 
 // The input layer's hook: byte reads come with size 1, the others with 2.
 u16 InputGate(u16 value, u16 size) {
@@ -137,12 +135,12 @@ void KX_RecordEvent(const char *name, u8 flags, u32 size) {
   if (flags & KX_EVENT_INMEMORY) {
     // The kept name must fit whole: a cut one would write another file.
     if (strlen(file) >= sizeof KX_EventFileName_Var) {
-      KX_Error(ERR_RECORD, nullptr);
+      KX_Error(KX_ERR_RECORD, nullptr);
       return;
     }
     u8 *block = static_cast<u8 *>(KX_GetMem(size ? size : 1));
     if (!block) {
-      KX_Error(ERR_RECORD, nullptr);
+      KX_Error(KX_ERR_RECORD, nullptr);
       return;
     }
     snprintf(KX_EventFileName_Var, sizeof KX_EventFileName_Var, "%s", file);
@@ -152,7 +150,7 @@ void KX_RecordEvent(const char *name, u8 flags, u32 size) {
   } else {
     u16 handle = KX_Open(file, KX_CREATE | 1);
     if (handle == KX_BADHANDLE) {
-      KX_Error(ERR_RECORD, nullptr);
+      KX_Error(KX_ERR_RECORD, nullptr);
       return;
     }
     KX_EventPtr_Var = nullptr;
@@ -194,7 +192,7 @@ u8 KX_PlayEvent(const char *name, u8 flags) {
     if (size > 0) {
       block = static_cast<u8 *>(KX_FileLoad(file));
       if (!block) {
-        KX_Error(ERR_PLAY, nullptr);
+        KX_Error(KX_ERR_PLAY, nullptr);
         return 0;
       }
     }
@@ -204,7 +202,7 @@ u8 KX_PlayEvent(const char *name, u8 flags) {
   } else {
     u16 handle = KX_Open(file, 2);
     if (handle == KX_BADHANDLE) {
-      KX_Error(ERR_PLAY, nullptr);
+      KX_Error(KX_ERR_PLAY, nullptr);
       return 0;
     }
     KX_EventPtr_Var = nullptr;

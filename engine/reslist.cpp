@@ -1,6 +1,7 @@
 // Korvex resource lists: nine lists of 50 slots, each slot an arena entry
 // with the resource's name, its reference count and the resource itself.
 // The lists differ only in their loader and freer.
+#include "kx_errors.h"
 #include "kx_list.h"
 
 #include <cstring>
@@ -36,8 +37,6 @@ namespace {
 typedef KX_ListEntry *List[KX_LIST_SLOTS];
 typedef void (*Freer)(void *resource);
 
-enum : u16 { kErrIndex = 100, kErrTaken = 101, kErrFull = 102 };
-
 bool InRange(i16 slot) { return slot >= 0 && slot < KX_LIST_SLOTS; }
 
 i16 Exist(const List list, const char *name) {
@@ -52,18 +51,18 @@ template <class Load>
 i16 Init(List list, i16 slot, const char *name, Load load, Freer freer) {
   if (slot != -1) {
     if (!InRange(slot)) {
-      KX_Error(kErrIndex, nullptr);
+      KX_Error(KX_ERR_LIST_INDEX, nullptr);
       return -1;
     }
     if (list[slot]) {
-      KX_Error(kErrTaken, nullptr);
+      KX_Error(KX_ERR_LIST_TAKEN, nullptr);
       return -1;
     }
   } else {
     for (slot = KX_LIST_SLOTS - 1; slot >= 0 && list[slot]; --slot) {
     }
     if (slot < 0) {
-      KX_Error(kErrFull, nullptr);
+      KX_Error(KX_ERR_LIST_FULL, nullptr);
       return -1;
     }
   }
@@ -85,7 +84,7 @@ template <class Load>
 i16 Add(List list, i16 slot, const char *name, Load load, Freer freer) {
   if (slot != -1) {
     if (InRange(slot) && list[slot]) {
-      KX_Error(kErrTaken, nullptr);
+      KX_Error(KX_ERR_LIST_TAKEN, nullptr);
       return -1;
     }
     return Init(list, slot, name, load, freer);
@@ -100,7 +99,7 @@ i16 Add(List list, i16 slot, const char *name, Load load, Freer freer) {
 
 void Remove(List list, i16 slot, Freer freer) {
   if (!InRange(slot)) {
-    KX_Error(kErrIndex, nullptr);
+    KX_Error(KX_ERR_LIST_INDEX, nullptr);
     return;
   }
   KX_ListEntry *entry = list[slot];

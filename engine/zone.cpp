@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_land.h"
 #include "kx_lib.h"
 #include "kx_zone.h"
@@ -14,10 +15,10 @@ namespace {
 // The defined zone of that number, or null after error 130 or 132.
 KX_Zone *Defined(u16 number) {
   if (number >= KX_MAXZONE) {
-    KX_Error(130, nullptr);
+    KX_Error(KX_ERR_ZONE_NUMBER, nullptr);
     return nullptr;
   }
-  if (!KX_ZoneList_Var[number]) KX_Error(132, nullptr);
+  if (!KX_ZoneList_Var[number]) KX_Error(KX_ERR_ZONE_UNDEFINED, nullptr);
   return KX_ZoneList_Var[number];
 }
 
@@ -54,14 +55,14 @@ u16 KX_AddZone(u16 number, i16 x1, i16 y1, i16 x2, i16 y2, u8 active, u16 depth)
     for (u16 n = KX_MAXZONE - 1; n >= 1 && number == KX_ZONE_AUTO; --n)
       if (!KX_ZoneList_Var[n]) number = n;
     if (number == KX_ZONE_AUTO) {
-      KX_Error(131, nullptr);
+      KX_Error(KX_ERR_ZONE_FULL, nullptr);
       return KX_ZONE_AUTO;
     }
   } else if (number >= KX_MAXZONE) {
-    KX_Error(130, nullptr);
+    KX_Error(KX_ERR_ZONE_NUMBER, nullptr);
     return KX_ZONE_AUTO;
   } else if (KX_ZoneList_Var[number]) {
-    KX_Error(133, nullptr);
+    KX_Error(KX_ERR_ZONE_TAKEN, nullptr);
     return KX_ZONE_AUTO;
   }
   KX_Zone *z = static_cast<KX_Zone *>(KX_GetMem(sizeof(KX_Zone)));

@@ -115,6 +115,20 @@ void DrawSky(i16 n, i32 m) {
 
 // ---- Far-to-near pass -----------------------------------------------------
 
+// Tunnels and low walls, in road units from a road point (y grows down; the
+// road surface lies at y + kRoadSurfaceY, its edge at x +- (6000 + extra
+// half-width)).
+const i64 kRoadSurfaceY = 90, kRoadHalfWidth = 6000;
+const i64 kTunnelTop = -1410;         // walls' and roof's height
+const i64 kTunnelRoofHalfWidth = 6500;
+const i64 kPortalLintelHalfWidth = 10000, kPortalLintelTop = -1910, kPortalLintelHeight = 1100;
+const i64 kPortalFaceHalfWidth = 9850, kPortalFaceTop = -3410, kPortalFaceBottom = -1610;
+const i64 kPortalSideOuter = 25000;  // the side blocks reach this far beyond the road
+const i64 kPortalPillarTop = 9750, kPortalPillarFoot = 8000;
+const i64 kLowWallOffset = 8000, kLowWallTop = -210;
+const i32 kTunnelWallPage = 15;
+const i16 kPortalColour = 11;
+
 // A wall edge of a tunnel or low wall: top and bottom corners.
 struct WallEdge {
   Point3D top, bottom;
@@ -129,7 +143,8 @@ static void WallFrom(const WallEdge &nearEdge, const WallEdge &farEdge, i32 page
 }
 
 static WallEdge EdgeAt(i64 x, const RoadPoint &p, i64 topOffset) {
-  return {{Wrap32(x), Wrap32(i64(p.y) + topOffset), p.z}, {Wrap32(x), Wrap32(i64(p.y) + 90), p.z}};
+  return {{Wrap32(x), Wrap32(i64(p.y) + topOffset), p.z},
+          {Wrap32(x), Wrap32(i64(p.y) + kRoadSurfaceY), p.z}};
 }
 
 struct TunnelState {
@@ -138,7 +153,7 @@ struct TunnelState {
 };
 
 static void TunnelRoof(const RoadPoint &nr, const RoadPoint &fr) {
-  SurfaceQuad(nr, fr, 6500, -1410);
+  SurfaceQuad(nr, fr, kTunnelRoofHalfWidth, kTunnelTop);
   if (fr.z >= 5000) {
     DrawPoly3DAllTMappedHrztl(80, 640, 2);
     return;
@@ -151,61 +166,71 @@ static void TunnelRoof(const RoadPoint &nr, const RoadPoint &fr) {
 static void TunnelWalls(const RoadPoint &nr, const RoadPoint &fr, TunnelState *t, bool alwaysFar) {
   for (int side = 0; side < 2; side++) {
     const i64 dir = side == 0 ? 1 : -1;
-    const WallEdge nearEdge = EdgeAt(nr.x + dir * (i64(nr.halfWidth) + 6000), nr, -1410);
+    const WallEdge nearEdge =
+        EdgeAt(nr.x + dir * (i64(nr.halfWidth) + kRoadHalfWidth), nr, kTunnelTop);
     WallEdge farEdge;
     if (t->roofed && !alwaysFar)
       farEdge = t->saved[side];
     else
-      farEdge = EdgeAt(fr.x + dir * (i64(nr.halfWidth) + 6000), fr, -1410);
-    WallFrom(nearEdge, farEdge, 15);
+      farEdge = EdgeAt(fr.x + dir * (i64(nr.halfWidth) + kRoadHalfWidth), fr, kTunnelTop);
+    WallFrom(nearEdge, farEdge, kTunnelWallPage);
     t->saved[side] = nearEdge;
   }
 }
 
 static void TunnelPortal(const RoadPoint &nr, const RoadPoint &fr) {
   const i64 fhw = fr.halfWidth, nhw = nr.halfWidth;
-  Point3D lintel = {Wrap32(i64(fr.x) - 10000 - fhw), Wrap32(i64(fr.y) - 1910), fr.z};
-  DrawBloc3D(&lintel, 11, Wrap32(20000 + 2 * fhw), 1100);
+  Point3D lintel = {Wrap32(i64(fr.x) - kPortalLintelHalfWidth - fhw),
+                    Wrap32(i64(fr.y) + kPortalLintelTop), fr.z};
+  DrawBloc3D(&lintel, kPortalColour, Wrap32(2 * kPortalLintelHalfWidth + 2 * fhw),
+             i32(kPortalLintelHeight));
 
   SetLowTexture(0);
-  Point3D face[4] = {{Wrap32(fr.x + fhw + 9850), Wrap32(i64(fr.y) - 3410), fr.z},
-                     {Wrap32(fr.x - fhw - 9850), Wrap32(i64(fr.y) - 3410), fr.z},
-                     {Wrap32(fr.x - fhw - 9850), Wrap32(i64(fr.y) - 1610), fr.z},
-                     {Wrap32(fr.x + fhw + 9850), Wrap32(i64(fr.y) - 1610), fr.z}};
+  const i64 faceX = fhw + kPortalFaceHalfWidth;
+  const i32 faceTop = Wrap32(i64(fr.y) + kPortalFaceTop);
+  const i32 faceBottom = Wrap32(i64(fr.y) + kPortalFaceBottom);
+  Point3D face[4] = {{Wrap32(fr.x + faceX), faceTop, fr.z},
+                     {Wrap32(fr.x - faceX), faceTop, fr.z},
+                     {Wrap32(fr.x - faceX), faceBottom, fr.z},
+                     {Wrap32(fr.x + faceX), faceBottom, fr.z}};
   DrawPoly3DAllTTextured(&face[0], &face[1], &face[2], &face[3], textureOffsets[12]);
 
   for (int side = 0; side < 2; side++) {
     const i64 dir = side == 0 ? -1 : 1;
-    const i64 inner = fr.x + dir * (fhw + 6000), outer = fr.x + dir * (fhw + 25000);
-    SetPoint(0, inner, i64(fr.y) - 1410, fr.z);
-    SetPoint(1, outer, i64(fr.y) - 1410, fr.z);
-    SetPoint(2, outer, i64(fr.y) + 90, fr.z);
-    SetPoint(3, inner, i64(fr.y) + 90, fr.z);
-    DrawPoly3DAllT(11);
+    const i64 inner = fr.x + dir * (fhw + kRoadHalfWidth);
+    const i64 outer = fr.x + dir * (fhw + kPortalSideOuter);
+    SetPoint(0, inner, i64(fr.y) + kTunnelTop, fr.z);
+    SetPoint(1, outer, i64(fr.y) + kTunnelTop, fr.z);
+    SetPoint(2, outer, i64(fr.y) + kRoadSurfaceY, fr.z);
+    SetPoint(3, inner, i64(fr.y) + kRoadSurfaceY, fr.z);
+    DrawPoly3DAllT(kPortalColour);
   }
 
   for (int side = 0; side < 2; side++) {
     const i64 dir = side == 0 ? -1 : 1;
-    Point3D c[4] = {{Wrap32(nr.x + dir * (nhw + 9750)), Wrap32(i64(nr.y) - 3410), nr.z},
-                    {Wrap32(fr.x + dir * (fhw + 9750)), Wrap32(i64(fr.y) - 3410), fr.z},
-                    {Wrap32(fr.x + dir * (fhw + 8000)), Wrap32(i64(fr.y) + 90), fr.z},
-                    {Wrap32(nr.x + dir * (nhw + 8000)), Wrap32(i64(nr.y) + 90), nr.z}};
+    Point3D c[4] = {
+        {Wrap32(nr.x + dir * (nhw + kPortalPillarTop)), Wrap32(i64(nr.y) + kPortalFaceTop), nr.z},
+        {Wrap32(fr.x + dir * (fhw + kPortalPillarTop)), Wrap32(i64(fr.y) + kPortalFaceTop), fr.z},
+        {Wrap32(fr.x + dir * (fhw + kPortalPillarFoot)), Wrap32(i64(fr.y) + kRoadSurfaceY), fr.z},
+        {Wrap32(nr.x + dir * (nhw + kPortalPillarFoot)), Wrap32(i64(nr.y) + kRoadSurfaceY), nr.z}};
     DrawPoly3DAllTTexturedSubdv(&c[0], &c[1], &c[2], &c[3], textureOffsets[13], Indx & 1);
   }
 }
 
 static void LowWalls(const RoadPoint &nr, const RoadPoint &fr) {
-  const i64 nx = i64(nr.x) + nr.halfWidth + 8000, fx = i64(fr.x) + fr.halfWidth + 8000;
-  SetPoint(0, fx, i64(fr.y) - 210, fr.z);
-  SetPoint(1, nx, i64(nr.y) - 210, nr.z);
-  SetPoint(2, nx, i64(nr.y) + 90, nr.z);
-  SetPoint(3, fx, i64(fr.y) + 90, fr.z);
+  const i64 nx = i64(nr.x) + nr.halfWidth + kLowWallOffset;
+  const i64 fx = i64(fr.x) + fr.halfWidth + kLowWallOffset;
+  SetPoint(0, fx, i64(fr.y) + kLowWallTop, fr.z);
+  SetPoint(1, nx, i64(nr.y) + kLowWallTop, nr.z);
+  SetPoint(2, nx, i64(nr.y) + kRoadSurfaceY, nr.z);
+  SetPoint(3, fx, i64(fr.y) + kRoadSurfaceY, fr.z);
   DrawPoly3DAllTMappedSubdv(P(0), P(1), P(2), P(3), 0);
-  const i64 lnx = i64(nr.x) - 8000 - nr.halfWidth, lfx = i64(fr.x) - 8000 - fr.halfWidth;
-  SetPoint(0, lnx, i64(nr.y) - 210, nr.z);
-  SetPoint(1, lfx, i64(fr.y) - 210, fr.z);
-  SetPoint(2, lfx, i64(fr.y) + 90, fr.z);
-  SetPoint(3, lnx, i64(nr.y) + 90, nr.z);
+  const i64 lnx = i64(nr.x) - kLowWallOffset - nr.halfWidth;
+  const i64 lfx = i64(fr.x) - kLowWallOffset - fr.halfWidth;
+  SetPoint(0, lnx, i64(nr.y) + kLowWallTop, nr.z);
+  SetPoint(1, lfx, i64(fr.y) + kLowWallTop, fr.z);
+  SetPoint(2, lfx, i64(fr.y) + kRoadSurfaceY, fr.z);
+  SetPoint(3, lnx, i64(nr.y) + kRoadSurfaceY, nr.z);
   DrawPoly3DAllTMappedSubdv(P(0), P(1), P(2), P(3), 0);
 }
 

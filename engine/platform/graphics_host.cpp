@@ -4,6 +4,7 @@
 
 #include "host_display.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_lib.h"
 #include "kx_pixels.h"
 #include "kx_sys_graph.h"
@@ -72,11 +73,6 @@ void KX_Sys_InitRealBmap(KX_Bmap *b, u16 width, u16 height) {
   b->bytesPerRow = u16(u32(b->width) * HOST_Display_Var.depth / 8);
   b->pixels = nullptr;
 }
-
-void KX_Sys_InitBmap(KX_Bmap *) {}
-void KX_Sys_FreeBmap(KX_Bmap *) {}
-void KX_Sys_FreeRealBmap(KX_Bmap *) {}
-void KX_Sys_Xmove() {}
 
 void KX_Sys_AdaptSystemBmap(KX_Bmap *b) {
   if (HOST_Display_Var.reserved != 2) KX_PixShift8(b, 9);
@@ -149,6 +145,6 @@ void KX_Sys_VideoMode(u16 mode) {
   if (KX_BmapDepth_Var != HOST_Display_Var.depth) {
     char text[96];
     KX_DepthRefusalText(HOST_Display_Var.langId, KX_BmapDepth_Var, text, sizeof text);
-    KX_Error(65535, text);
+    KX_Error(KX_ERR_COLOUR_DEPTH, text);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_lib.h"
 #include "kx_pixels.h"
 #include "kx_sys_error.h"
@@ -131,11 +132,6 @@ void KX_Sys_InitRealBmap(KX_Bmap *b, u16 width, u16 height) {
   b->bytesPerRow = u16(u32(width) * (KX_BmapDepth_Var / 8u));
   b->pixels = nullptr;
 }
-
-void KX_Sys_InitBmap(KX_Bmap *) {}
-void KX_Sys_FreeBmap(KX_Bmap *) {}
-void KX_Sys_FreeRealBmap(KX_Bmap *) {}
-void KX_Sys_Xmove() {}
 
 void KX_Sys_AdaptSystemBmap(KX_Bmap *b) {
   if (WinWorld.paletteUse != SYSPAL_NOSTATIC) KX_PixShift8(b, 9);
@@ -467,7 +463,7 @@ void KX_Sys_VideoMode(u16 mode) {
   if (KX_BmapDepth_Var != WinWorld.depth) {
     char text[96];
     KX_DepthRefusalText(GetSystemDefaultLangID(), KX_BmapDepth_Var, text, sizeof text);
-    KX_Error(65535, text);
+    KX_Error(KX_ERR_COLOUR_DEPTH, text);
   }
 }
 

@@ -7,10 +7,6 @@
 u8 KX_Sys_InitVirtualBmap(KX_Bmap *bitmap);  // 1 made (width rounded up to 4, cleared); 0 not possible
 void KX_Sys_FreeVirtualBmap(KX_Bmap *bitmap);  // frees the platform bitmap and its record
 void KX_Sys_InitRealBmap(KX_Bmap *bitmap, u16 width, u16 height);  // the window as a bitmap
-void KX_Sys_InitBmap(KX_Bmap *bitmap);      // nothing on this platform
-void KX_Sys_FreeBmap(KX_Bmap *bitmap);      // nothing on this platform
-void KX_Sys_FreeRealBmap(KX_Bmap *bitmap);  // nothing on this platform
-void KX_Sys_Xmove();                        // nothing on this platform
 void KX_Sys_AdaptSystemBmap(KX_Bmap *bitmap);  // loaded picture colours moved past the reserved entries
 void KX_Sys_RectFill(KX_Bmap *bitmap, i16 x1, i16 y1, i16 x2, i16 y2, u16 colour);
 void KX_Sys_InvertRect(KX_Bmap *bitmap, i16 x1, i16 y1, i16 x2, i16 y2);  // 8-bit p -> 255 - p

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data_files.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_lib.h"
 #include "kx_picture.h"
@@ -23,7 +24,7 @@ static KX_Bmap *LoadPicture(const char *name, u16 kind) {
   if (!b) {
     char detail[64];
     snprintf(detail, sizeof(detail), "File:IMM>%s.IMM missing or damaged", name);
-    KX_Error(6, detail);
+    KX_Error(KX_ERR_DATA_FILE, detail);
     KX_Exit(1);
   }
   return b;

@@ -8,6 +8,7 @@
 #include "circprm.h"
 #include "data_files.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_lib.h"
 
@@ -37,7 +38,7 @@ void F1_RealPath(const char *name, char *out, u32 size) {
 void F1_DataFault(const char *name) {
   char detail[80];
   snprintf(detail, sizeof(detail), "File:DATA>%.40s missing or damaged", name);
-  KX_Error(6, detail);
+  KX_Error(KX_ERR_DATA_FILE, detail);
   // With error reports off the game still cannot run without its data.
   KX_Exit(1);
 }

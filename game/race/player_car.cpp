@@ -49,6 +49,33 @@ enum : i16 { FX_CRASH_LIGHT = 2, FX_CRASH = 3, FX_CRASH_REAR = 4, FX_SKID = 28 }
 // Special-key slot entries of the typed-character controls.
 const u16 kEntrySteerRight = 226, kEntrySteerLeft = 227, kEntryAccel = 224;
 
+// Driver controls (ReadDriverControls). Steering lock: kSteerLockStraight on
+// a straight step; in a curve q^2 / kSteerLockSpeedDiv + |curvature| x
+// kSteerLockPerCurve + (kCurveSteps - |curvature|) x kSteerLockCurveBase,
+// with q = kSteerSpeedRef - speed / 16.
+const i32 kSteerSpeedRef = 288;
+const i32 kSteerLockStraight = 400, kSteerLockSpeedDiv = 160, kSteerLockPerCurve = 50;
+const i32 kSteerLockCurveBase = 16, kCurveSteps = 6;
+// Released, the wheel loses a sixth of its angle and 3 a tick, and snaps to
+// the centre inside the dead zone.
+const i32 kSteerDeadZone = 30, kSteerReturnDiv = 6, kSteerReturnPerTick = 3;
+// Throttle load (0 to 100) gained a tick with the accelerator held, lost a tick.
+const i32 kThrottleLoadGain = 8, kThrottleLoadLoss = 3;
+// The horizon's height above which the accelerator pushes 4, 3 (1 between),
+// and below which it pushes 2.
+const i32 kHorizonPush4 = 7000, kHorizonPush3 = 3000, kHorizonPush2 = 1000;
+// Revs: the rise a tick in neutral; in top gear the slip-driven rise below
+// the knee and the slow climb towards the target above it.
+const i32 kNeutralRevRise = 150, kTopGear = 6;
+const i32 kTopGearKnee = 9101, kTopGearTarget = 9600, kTopGearClimbDiv = 500;
+// Revs limits: kRevCeiling + push x kRevCeilingPerPush, and kRevFloor.
+const i32 kRevCeiling = 9400, kRevCeilingPerPush = 50, kRevFloor = 3000;
+// Automatic gearbox: up above kShiftUpRevs less kShiftUpPerGear a gear below
+// the top; down below gear x 1000 + 1000 on the throttle, gear x 600 + 2200 off it.
+const i32 kShiftUpRevs = 9500, kShiftUpPerGear = 400;
+const i32 kShiftDownPerGear = 1000, kShiftDownRevs = 1000;
+const i32 kLiftShiftDownPerGear = 600, kLiftShiftDownRevs = 2200;
+
 inline i32 Sign(i32 v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // Moves v by step towards target without passing it.
@@ -422,11 +449,11 @@ void DoRoadSideEffects() {
 void ReadDriverControls() {
   i32 r = RealTicks();
   i32 s = vt >> 4;
-  i32 q = 288 - s;
+  i32 q = kSteerSpeedRef - s;
   i32 c = F1_Step(StepAtPlayer).curvature;
   accY = 0;
   SteerHeld = 0;
-  ThrottleLoad = Clamp(ThrottleLoad - 3 * MultForTime, 0, 100);
+  ThrottleLoad = Clamp(ThrottleLoad - kThrottleLoadLoss * MultForTime, 0, 100);
   u16 joy = F1_RaceHooks.ReadJoystick();
   // Read through the packed record: its words need not be aligned.
   const CircParamBlock *keys = CircPrm;
@@ -437,13 +464,15 @@ void ReadDriverControls() {
     if (SteerHeldBy(Sts_KEY_VOLANTD, kEntrySteerRight, keys ? keys->keys[CTL_RIGHT] : 0, joy))
       Steer(1, r, q, c);
   }
-  i32 limit = c == 0 ? 400 : q * q / 160 + std::abs(c) * 50 + (6 - std::abs(c)) * 16;
+  i32 limit = c == 0 ? kSteerLockStraight
+                     : q * q / kSteerLockSpeedDiv + std::abs(c) * kSteerLockPerCurve +
+                           (kCurveSteps - std::abs(c)) * kSteerLockCurveBase;
   SteerAngle = i16(Clamp(SteerAngle, -limit, limit));
   if (!SteerHeld) {
-    if (SteerAngle >= 30)
-      SteerAngle = i16(SteerAngle - SteerAngle / 6 - 3 * r);
-    else if (SteerAngle <= -30)
-      SteerAngle = i16(SteerAngle - SteerAngle / 6 + 3 * r);
+    if (SteerAngle >= kSteerDeadZone)
+      SteerAngle = i16(SteerAngle - SteerAngle / kSteerReturnDiv - kSteerReturnPerTick * r);
+    else if (SteerAngle <= -kSteerDeadZone)
+      SteerAngle = i16(SteerAngle - SteerAngle / kSteerReturnDiv + kSteerReturnPerTick * r);
     else
       SteerAngle = 0;
   }
@@ -459,39 +488,43 @@ void ReadDriverControls() {
   bool automatic = BVParm == 1;
   if (held) {
     accY = 1;
-    ThrottleLoad += 8 * MultForTime;
-    if (Horizon.y > 7000)
+    ThrottleLoad += kThrottleLoadGain * MultForTime;
+    if (Horizon.y > kHorizonPush4)
       FAcc = 4;
-    else if (Horizon.y > 3000)
+    else if (Horizon.y > kHorizonPush3)
       FAcc = 3;
-    else if (Horizon.y < 1000)
+    else if (Horizon.y < kHorizonPush2)
       FAcc = 2;
     else
       FAcc = 1;
     if (!GripLost) {
       i32 g = rapport;
       if (g == 0) {
-        regime += 150 * MultForTime;
-      } else if (g <= 5) {
-        i32 gg = F1_PlayerGearFactor(g), g6 = F1_PlayerGearFactor(6);
-        regime += ((g6 + 2 - gg + SlipRevs + (6 - g) * (6 - g)) * MultForTime * 3) / 2 +
+        regime += kNeutralRevRise * MultForTime;
+      } else if (g < kTopGear) {
+        i32 gg = F1_PlayerGearFactor(g), g6 = F1_PlayerGearFactor(kTopGear);
+        i32 below = kTopGear - g;
+        regime += ((g6 + 2 - gg + SlipRevs + below * below) * MultForTime * 3) / 2 +
                   FAcc * MultForTime;
-      } else if (regime < 9101) {
+      } else if (regime < kTopGearKnee) {
         regime += ((((SlipRevs + 2) * MultForTime / 12) * 3) >> 1) + FAcc * MultForTime;
       } else {
-        regime += (std::abs(9600 - regime) / 500) * MultForTime + MultForTime;
+        regime +=
+            (std::abs(kTopGearTarget - regime) / kTopGearClimbDiv) * MultForTime + MultForTime;
       }
     }
-    if (regime > FAcc * 50 + 9400) regime = FAcc * 50 + 9400;
-    if (regime < 3000) regime = 3000;
+    const i32 ceiling = FAcc * kRevCeilingPerPush + kRevCeiling;
+    if (regime > ceiling) regime = ceiling;
+    if (regime < kRevFloor) regime = kRevFloor;
     if (automatic && StartUp) {
-      if (rapport == 0 || regime > 9500 - (6 - rapport) * 400) {
-        if (rapport < 6) GearUp();
-      } else if (regime < rapport * 1000 + 1000 && rapport > 1) {
+      if (rapport == 0 || regime > kShiftUpRevs - (kTopGear - rapport) * kShiftUpPerGear) {
+        if (rapport < kTopGear) GearUp();
+      } else if (regime < rapport * kShiftDownPerGear + kShiftDownRevs && rapport > 1) {
         GearDown();
       }
     }
-  } else if (automatic && rapport > 0 && regime < rapport * 600 + 2200) {
+  } else if (automatic && rapport > 0 &&
+             regime < rapport * kLiftShiftDownPerGear + kLiftShiftDownRevs) {
     GearDown();
   }
   F1_RaceHooks.HandleEvents();

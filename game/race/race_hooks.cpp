@@ -1,5 +1,6 @@
 // Defaults of the race's calls into the parts around it, and the race's way
 // of playing and circuit.
+#include "kx_errors.h"
 #include "race_hooks.h"
 
 #include <cstdio>
@@ -34,7 +35,7 @@ void EndGame() { F1_ExitApp = 1; }
 void Alert(i16 code) {
   char text[32];
   snprintf(text, sizeof text, "Error : %d", code);
-  KX_Error(0, text);
+  KX_Error(KX_ERR_FATAL, text);
   KX_Exit(1);
 }
 

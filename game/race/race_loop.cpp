@@ -51,6 +51,18 @@ const i16 FX_BEEP = 27;
 const u16 kEntryBrake = 223;  // typed-character slot of the brake
 const i32 kTimeUnit = 256 * 60;  // TimeExtend per second
 
+// Counters of the top bar, by their x position.
+const i16 kCounterArcadeSeconds = 342;  // time left in the arcade race
+const i16 kCounterLapClock = 330;       // the running lap's time
+const i16 kCounterLapTimes = 230;       // the last lap, then the best lap
+const i16 kCounterPlace = 470;
+const i16 kCounterLap = 560, kCounterLapSlash = 573, kCounterLaps = 588;  // "lap / laps"
+// The arcade time blinks in its last seconds, changing every 15 ticks.
+const i32 kBlinkSeconds = 5, kBlinkTicks = 15;
+const i32 kNoNumber = 32768, kSlash = -32768;  // DrawNumber's blank and '/'
+// After a lap the last lap's time shows this long, then the best lap's.
+const i32 kLastLapTicks = 180, kBestLapTicks = 300;
+
 const i32 kRevsDrop[7] = {200, 100, 50, 35, 20, 12, 15};
 
 i32 Difficulty() { return Clamp(ConcParm, 0, 2); }
@@ -209,28 +221,28 @@ void DrawClocks() {
   }
   if (Playing_Mode == PLAY_ARCADE) {
     i32 s = TimeExtend / 256 / 60;
-    if (TimeExtend < 5 * kTimeUnit) {
-      i32 blink = (BlinkTicks / 15) % 2;
-      F1_RaceHooks.DrawNumber(blink == 0 ? s : 32768, 342);
+    if (TimeExtend < kBlinkSeconds * kTimeUnit) {
+      i32 blink = (BlinkTicks / kBlinkTicks) % 2;
+      F1_RaceHooks.DrawNumber(blink == 0 ? s : kNoNumber, kCounterArcadeSeconds);
       if (s != shown.seconds && SndParm >= 2 && !F1_RaceHooks.SoundInProcess())
         F1_RaceHooks.PlayEffect(FX_BEEP);
       shown.seconds = s;
     } else if (s != shown.seconds) {
-      F1_RaceHooks.DrawNumber(s, 342);
+      F1_RaceHooks.DrawNumber(s, kCounterArcadeSeconds);
       shown.seconds = s;
     }
   } else if (LapTime / 6 != shown.lapClock) {
     shown.lapClock = LapTime / 6;
-    F1_RaceHooks.DrawNumber(shown.lapClock, 330);
+    F1_RaceHooks.DrawNumber(shown.lapClock, kCounterLapClock);
   }
   if (MyNBRTours > 0) {
-    if (LapTime < 180) {
-      F1_RaceHooks.DrawNumber(LastLapTime / 6, 230);
-    } else if (LapTime < 300) {
-      F1_RaceHooks.DrawNumber(MyLapRecor / 6, 230);
+    if (LapTime < kLastLapTicks) {
+      F1_RaceHooks.DrawNumber(LastLapTime / 6, kCounterLapTimes);
+    } else if (LapTime < kBestLapTicks) {
+      F1_RaceHooks.DrawNumber(MyLapRecor / 6, kCounterLapTimes);
       shown.best = MyLapRecor;
     } else if (MyLapRecor != shown.best) {
-      F1_RaceHooks.DrawNumber(MyLapRecor / 6, 230);
+      F1_RaceHooks.DrawNumber(MyLapRecor / 6, kCounterLapTimes);
       shown.best = MyLapRecor;
     }
   }
@@ -238,12 +250,12 @@ void DrawClocks() {
     if (MyNBRTours != shown.laps) {
       i32 laps = F1_RaceLaps();
       i32 lap = MyNBRTours < 0 ? 0 : MyNBRTours >= laps ? MyNBRTours : MyNBRTours + 1;
-      F1_RaceHooks.DrawNumber(lap, 560);
-      F1_RaceHooks.DrawNumber(laps, 588);
-      F1_RaceHooks.DrawNumber(-32768, 573);
+      F1_RaceHooks.DrawNumber(lap, kCounterLap);
+      F1_RaceHooks.DrawNumber(laps, kCounterLaps);
+      F1_RaceHooks.DrawNumber(kSlash, kCounterLapSlash);
       shown.laps = MyNBRTours;
     }
-    F1_RaceHooks.DrawNumber(BNR_FORMUL + 1 - GetPosition(), 470);
+    F1_RaceHooks.DrawNumber(BNR_FORMUL + 1 - GetPosition(), kCounterPlace);
   }
 }
 

@@ -50,6 +50,9 @@ i32 F1_MaxDerap, F1_MaxBracage, F1_Decroche, F1_DecrocheSound, F1_MaxVitesse;
 
 namespace {
 
+// The game's fatal code for a parameter record or table block it could not get.
+const i16 kAlertNoBlock = 128;
+
 u8 carListsLoaded;
 i32 lastPosition;
 
@@ -196,7 +199,7 @@ void F1_InitCircParams() {
 
   F1_LoadCircParams();
   if (!CircPrm) {
-    F1_RaceHooks.AlertExit(128);
+    F1_RaceHooks.AlertExit(kAlertNoBlock);
     return;
   }
   if (MyAutoPlay) KX_Release(MyAutoPlay);
@@ -275,7 +278,7 @@ void F1_InitTables() {
   }
   if (!TestTabMap) TestTabMap = static_cast<CollisionTables *>(KX_GetMem(sizeof(CollisionTables)));
   if (!TestTabMap) {
-    F1_RaceHooks.AlertExit(128);
+    F1_RaceHooks.AlertExit(kAlertNoBlock);
     return;
   }
   for (auto &table : TestTabMap->table)
@@ -284,7 +287,7 @@ void F1_InitTables() {
     TraceRandMap = reinterpret_cast<i16 (*)[10]>((reinterpret_cast<uintptr_t>(TraceRandBlock) + 1) &
                                                  ~uintptr_t(1));
   if (!TraceRandMap) {
-    F1_RaceHooks.AlertExit(128);
+    F1_RaceHooks.AlertExit(kAlertNoBlock);
     return;
   }
   for (int r = 0; r < kTraceRows; ++r)

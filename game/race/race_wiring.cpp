@@ -2,6 +2,7 @@
 // buffer mode, the renderer's tables, the frame of the current detail level
 // with the renderer's calls into the race, the race palette, the picture's
 // way to the window, and the race set up until the front end exists.
+#include "kx_errors.h"
 #include "race_wiring.h"
 
 #include <cstdio>
@@ -113,7 +114,7 @@ void F1_RaceFadeIn() {
   if (!race) {
     char detail[64];
     snprintf(detail, sizeof detail, "File:PAM>%s.PAM missing or damaged", kSkies[set - 1]);
-    KX_Error(6, detail);
+    KX_Error(KX_ERR_DATA_FILE, detail);
     KX_Exit(1);
   }
   char name[16];

@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   auto parts = fuzz::Split(data, size, 2);
+  // A circuit file of another length ends the game (the loaders' tests cover
+  // that): the input's bytes are taken as a whole file.
+  parts[0].resize(sizeof(CircuitRoad));
   CircuitRoad road;
-  memset(&road, 0, sizeof road);
-  if (!parts[0].empty()) memcpy(&road, parts[0].data(), parts[0].size() < sizeof road ? parts[0].size() : sizeof road);
+  memcpy(&road, parts[0].data(), sizeof road);
   F1_FormatRoadData(&road);
   // The loader ends the game on a refused image; its tests cover that.
   if (!F1_RoadImageValid(&road, u32(parts[0].size()))) return 0;

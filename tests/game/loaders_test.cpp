@@ -253,6 +253,24 @@ TEST_F(ParamRecord, RoundTripKeepsTheRecordInMachineOrder) {
   KX_Release(b);
 }
 
+// The settings file may be rewritten by the game at any time: a longer one
+// gives its record, the rest is not read.
+TEST_F(ParamRecord, LongerFileGivesItsRecord) {
+  CircParamBlock rec;
+  F1_InitDefault(&rec);
+  rec.langue = 2;
+  rec.circuits[3].lapRecord = 4321;
+  CircParamBlock expected = rec;
+  F1_FormatTabCircParamData(&rec);
+  std::vector<u8> file(reinterpret_cast<u8 *>(&rec), reinterpret_cast<u8 *>(&rec) + sizeof(rec));
+  file.resize(file.size() + 4096, 0x5A);
+  Write("CPRM128", file);
+  CircParamBlock *b = LoadDATA_Alloc_Ptr_CircPrm("CPrm", 128);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(0, memcmp(b, &expected, sizeof(expected)));
+  KX_Release(b);
+}
+
 TEST_F(ParamRecord, ClampedOnLoad) {
   CircParamBlock rec;
   F1_InitDefault(&rec);

@@ -65,11 +65,7 @@ class Race : public ::testing::Test {
     calls.waitMs = Wait;
     calls.readMicros = Micros;
     calls.menu = Menu;
-    raceharness::PlugRaceCalls(calls);
-    KX_InstallSpecialKey();
-    WIN_ClearKeyMap();
-
-    raceharness::UseFactoryRecord();
+    raceharness::SetUpKeyedRace(calls);
     raceharness::HoldCourse(kSteps, 60, 3);
     F1_InitTables();
     F1_InitCollisionDecors();

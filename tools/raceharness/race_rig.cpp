@@ -5,6 +5,8 @@
 
 #include "cars.h"
 #include "kx_arena.h"
+#include "kx_input.h"
+#include "kx_window_input.h"
 #include "ini.h"
 #include "network.h"
 #include "player_car.h"
@@ -33,6 +35,13 @@ void UseFactoryRecord(CircParamBlock *record) {
   Sts_KEY_ACCL = CircPrm->modes[CTL_ACCEL];
   Sts_KEY_VOLANTD = CircPrm->modes[CTL_RIGHT];
   Sts_KEY_VOLANTG = CircPrm->modes[CTL_LEFT];
+}
+
+void SetUpKeyedRace(const RaceCalls &calls) {
+  PlugRaceCalls(calls);
+  KX_InstallSpecialKey();
+  WIN_ClearKeyMap();
+  UseFactoryRecord();
 }
 
 void HoldCourse(int steps, u16 seconds, u16 laps) {

@@ -26,6 +26,10 @@ void PlugRaceCalls(const RaceCalls &calls);
 // the driving controls' modes taken from it.
 void UseFactoryRecord(CircParamBlock *record = nullptr);
 
+// A race driven through the key map: the calls plugged, the special keys
+// installed, no key down, and the factory record in an arena block.
+void SetUpKeyedRace(const RaceCalls &calls);
+
 // TheEdit, AllTime and TrajctTab as arena blocks: a course of `steps` zero
 // steps on scenery set 1, every circuit `seconds` long with `laps` laps, and
 // every racing line at x 0 and speed 3000.

@@ -347,6 +347,9 @@ void PrincipalMenu() {
     }
     if (!Choose()) continue;
     KX_Printf("Menu: play %d\n", int(Playing_Mode));
+    // A key tapped in the menu is nothing the race (or a demonstration,
+    // which any key ends) should see.
+    KX_FlushKbd();
     KX_GradiantPaletteAndTracker(nullptr, 1000);
     F1_StopModule();
     ChangeCirc = 1;

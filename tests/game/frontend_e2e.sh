@@ -86,7 +86,8 @@ done
 [ "$label0" != "$label1" ] || status=1
 
 # 2. Options: difficulty, language and the steer-left key; written when the
-# screen is left, and still set after a restart.
+# screen is left, and still set after a restart. The language change keeps
+# the Back button's arrow; the row waiting for a key shows it.
 r="$work/options"
 cp -r "$KX_DATA_DIR" "$r"
 start options "$r"
@@ -97,8 +98,18 @@ origin options
 shot before
 near 395 270 $(echo 10 19 42) && fail "French flag before the change"
 click 426 185   # difficulty 2 -> 0
+# Before the change: the Back button's arrow and the steer-left row's name.
+arrow=$(rgb 540 358)
+row=$(whites 165 79 113 24)
 click 426 280   # language English -> French
+sleep 0.5
+shot language
+[ "$(rgb 540 358)" = "$arrow" ] || fail "the Back button lost its arrow: $(rgb 540 358), was $arrow"
 click 217 87    # steer left: waits for a key
+sleep 0.5
+shot waiting
+waiting=$(whites 165 79 113 24)
+[ "$waiting" -gt 0 ] && [ "$waiting" != "$row" ] || fail "the steer-left row shows no sign of waiting ($row, then $waiting)"
 focus_game
 xdotool keydown a
 sleep 0.2

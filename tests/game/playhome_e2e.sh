@@ -6,8 +6,8 @@
 # - The player's options (French, manual gearbox) and stored championship
 #   are kept across a rebuild (the data kit run again on the build's tree,
 #   the player's tree refreshed from it) and a restart: the record is the
-#   same, the options screen shows French and Load goes on with the stored
-#   championship.
+#   same, the options screen shows French and Load shows the stored name and
+#   goes on with the stored championship.
 # - At every start the menu picture's first row is at the client area's
 #   origin (the window's top rows show the picture, not black).
 # - The Quit button's box and the close box's are readable on the play
@@ -87,6 +87,11 @@ click() {
   xdotool mouseup 1
   sleep 0.3
 }
+# shot <name>: the play display captured into the keep dir, for rgb and whites.
+shot() {
+  file="$keep/$1.png"
+  xwd -root -silent | convert xwd:- "$file"
+}
 # The game's window: its client area's place on the play display.
 client() {
   w=$(xdotool search --onlyvisible --name '^racer$' 2>/dev/null | head -1)
@@ -99,8 +104,7 @@ client() {
 picture_in_place() {
   client
   [ "$ox" = "$cx" ] && [ "$oy" = "$cy" ] || fail "start $1: picture at $ox,$oy, client area at $cx,$cy"
-  file="$keep/start$1.png"
-  xwd -root -silent | convert xwd:- "$file"
+  shot "start$1"
   for y in 0 3 6; do
     [ "$(rgb $((cx + 5)) $((cy + y)))" = "0 0 0" ] && fail "start $1: row $y of the window black"
   done
@@ -119,8 +123,7 @@ for n in 1 2 3 4 5; do
     if wait_count "Screen: options" 1 10; then
       origin options
       sleep 1
-      file="$keep/options.png"
-      xwd -root -silent | convert xwd:- "$file"
+      shot options
       near $((ox + 395)) $((oy + 270)) 10 19 42 || fail "no French flag: $(rgb $((ox + 395)) $((oy + 270)))"
       click 545 375
       wait_count "Screen: menu" 2 10 || fail "no menu after the options"
@@ -131,7 +134,15 @@ for n in 1 2 3 4 5; do
     click 160 120
     if wait_count "Screen: championship" 1 10; then
       origin championship
+      sleep 1
+      shot champ_entry
+      entry=$(whites $((ox + 195)) $((oy + 165)) 250 35)
       click 77 400
+      # The stored name shows in the field for the two seconds after Load.
+      sleep 1
+      shot champ_loaded
+      loaded=$(whites $((ox + 195)) $((oy + 165)) 250 35)
+      [ "$loaded" -gt 10 ] && [ "$loaded" != "$entry" ] || fail "the field does not show the loaded name ($entry, then $loaded)"
       wait_count "Championship: race 1" 1 15 || fail "Load did not go on with the stored championship"
       wait_count "Menu: play 2" 1 15 || fail "no championship race"
       sleep 4

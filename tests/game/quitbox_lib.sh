@@ -2,7 +2,8 @@
 # through its installed colormap with the host tools' xshot, $KX_XTOOLS):
 # sourced by the end-to-end scripts.
 # quit_box_readable <png>: waits for the box (titled "Travone Arcade Racing"),
-# captures the screen and keeps the box's part in <png>. True when the box
+# captures the screen and keeps the box's part in <png>. True when the box,
+# within 10 seconds of showing,
 # shows its question (black text beside the icon in its upper part) and two
 # buttons (black frames and labels in two runs across its lower part): a box
 # drawn blank, its face without text or buttons, fails.
@@ -15,13 +16,25 @@ quit_box_readable() {
     qi=$((qi + 1))
   done
   [ -n "$qb" ] || { echo "no quit box"; return 1; }
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$qb")"
-  # Through the installed colormap, as the monitor shows it.
-  "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
-  rm -f "$1.ppm"
+  # A loaded machine may take a while to paint the box: captured again until
+  # it reads, for at most 10 seconds.
+  qi=0
+  while :; do
+    sleep 1
+    qi=$((qi + 1))
+    # Through the installed colormap, as the monitor shows it.
+    "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+    rm -f "$1.ppm"
+    quit_box_reads "$1" "$WIDTH" "$HEIGHT" "$qi" && return 0
+    [ $qi -lt 10 ] || return 1
+  done
+}
+# quit_box_reads <png> <width> <height> <try>: the capture shows the question
+# and two buttons.
+quit_box_reads() {
   convert "$1" -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3 \4 \5/p' |
-    awk -v w="$WIDTH" -v h="$HEIGHT" '
+    awk -v w="$2" -v h="$3" -v try="$4" '
       $3 < 48 && $4 < 48 && $5 < 48 {
         if ($2 < h * 0.6) { if ($1 > 48) text++ }
         else if ($2 < h - 3 && $1 > 3 && $1 < w - 3) col[$1] = 1
@@ -30,7 +43,8 @@ quit_box_readable() {
         # Runs of columns closer than 8 pixels are one button.
         runs = 0; last = -100
         for (x = 0; x < w; x++) if (col[x]) { if (x - last > 8) runs++; last = x }
-        printf "quit box %dx%d: %d text pixels, %d button runs\n", w, h, text, runs
-        exit !(text >= 30 && runs >= 2)
+        ok = text >= 30 && text < w * h / 4 && runs >= 2
+        printf "quit box %dx%d, capture %d: %d text pixels, %d button runs\n", w, h, try, text, runs
+        exit !ok
       }'
 }

@@ -361,12 +361,15 @@ Image Options() {
       case 2:  // accelerator pedal
         img.Fill(56, cy - 14, 84, cy + 14, GREEN + 10);
         for (int k = 0; k < 4; ++k) img.Fill(60, cy - 10 + k * 6, 80, cy - 9 + k * 6, GREEN + 3);
-        Text(img, 112, cy - 3, "GO", 1, WHITE);
+        // Faster: two chevrons (no word, which would stay in one language).
+        for (int k = 0; k < 2; ++k) Tri(img, 100 + k * 14, cy - 10, 112 + k * 14, cy, 100 + k * 14, cy + 10, GREEN + 12);
         break;
       case 3:  // brake pedal
         img.Fill(52, cy - 10, 88, cy + 10, RED + 10);
         for (int k = 0; k < 3; ++k) img.Fill(56, cy - 6 + k * 6, 84, cy - 5 + k * 6, RED + 3);
-        Text(img, 112, cy - 3, "STOP", 1, WHITE);
+        // Stop: a red disc with a white bar.
+        Disc(img, 116, cy, 11, RED + 12);
+        img.Fill(108, cy - 2, 124, cy + 2, WHITE);
         break;
       default:  // gear lever with the way of the change
         Disc(img, 66, cy - 10, 7, GREY + 10);

@@ -52,6 +52,12 @@ void KX_BuildScreenEntries(KX_PalEntry entries[256], u16 reserved);
 // One fade step into the middle entries; colours outside the colour range keep
 // the colours on screen and do not move.
 void KX_BuildFadeEntries(KX_PalEntry entries[256], u16 reserved);
+// The colours the game means for the entries the system keeps at the top of
+// the palette (256 - reserved / 2 to 255: game colours past the middle ones,
+// which pictures use), as of the last call of either builder above. No
+// palette animation reaches those entries; the platform shows these colours
+// there through the bitmaps' colour tables, so that they fade with the rest.
+extern KX_PalEntry KX_KeptEntries_Var[256];
 // Counts one fade step; on the last one shows the target exactly, ends the
 // fade and gives 1.
 u8 KX_EndGradiantStep();

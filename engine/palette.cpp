@@ -208,28 +208,39 @@ u8 KX_ColorToEntry(u16 colour, u16 reserved) {
   return u8(colour - 1 + reserved / 2);
 }
 
+KX_PalEntry KX_KeptEntries_Var[256];
+
 void KX_BuildScreenEntries(KX_PalEntry e[256], u16 reserved) {
   for (i32 i = 0; i < 256; ++i) e[i].flags = 0;
-  for (i32 i = reserved / 2; i <= 255 - reserved / 2; ++i) {
+  for (i32 i = reserved / 2; i <= 255; ++i) {
     i32 k = i - reserved / 2 + 1;
-    e[i] = {u8(KX_R_Var[k] * 4), u8(KX_G_Var[k] * 4), u8(KX_B_Var[k] * 4), KX_PC_RESERVED};
+    const KX_PalEntry c = {u8(KX_R_Var[k] * 4), u8(KX_G_Var[k] * 4), u8(KX_B_Var[k] * 4), 0};
+    if (i <= 255 - reserved / 2)
+      e[i] = {c.red, c.green, c.blue, KX_PC_RESERVED};
+    else
+      KX_KeptEntries_Var[i] = c;
   }
   e[0] = {0, 0, 0, 0};
   e[255] = {255, 255, 255, 0};
 }
 
 void KX_BuildFadeEntries(KX_PalEntry e[256], u16 reserved) {
-  for (i32 i = reserved / 2; i <= 255 - reserved / 2; ++i) {
+  for (i32 i = reserved / 2; i <= 255; ++i) {
     i32 k = i - reserved / 2 + 1;
+    KX_PalEntry c;
     if (!InRange(k)) {
       // Outside the fade's range the colours on screen stay as they are.
-      e[i] = {u8(KX_R_Var[k] * 4), u8(KX_G_Var[k] * 4), u8(KX_B_Var[k] * 4), KX_PC_RESERVED};
-      continue;
+      c = {u8(KX_R_Var[k] * 4), u8(KX_G_Var[k] * 4), u8(KX_B_Var[k] * 4), 0};
+    } else {
+      c = {Show(KX_SR_Var[k]), Show(KX_SG_Var[k]), Show(KX_SB_Var[k]), 0};
+      KX_SR_Var[k] = i16(KX_SR_Var[k] + KX_IR_Var[k]);
+      KX_SG_Var[k] = i16(KX_SG_Var[k] + KX_IG_Var[k]);
+      KX_SB_Var[k] = i16(KX_SB_Var[k] + KX_IB_Var[k]);
     }
-    e[i] = {Show(KX_SR_Var[k]), Show(KX_SG_Var[k]), Show(KX_SB_Var[k]), KX_PC_RESERVED};
-    KX_SR_Var[k] = i16(KX_SR_Var[k] + KX_IR_Var[k]);
-    KX_SG_Var[k] = i16(KX_SG_Var[k] + KX_IG_Var[k]);
-    KX_SB_Var[k] = i16(KX_SB_Var[k] + KX_IB_Var[k]);
+    if (i <= 255 - reserved / 2)
+      e[i] = {c.red, c.green, c.blue, KX_PC_RESERVED};
+    else
+      KX_KeptEntries_Var[i] = c;
   }
 }
 

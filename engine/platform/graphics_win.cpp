@@ -50,7 +50,11 @@ HBITMAP HandleOf(const KX_Bmap *b) {
   return rec.handle;
 }
 
-// Colour table from the world palette: pixel values are palette indexes.
+// Colour table from the world palette: pixel values are palette indexes. The
+// entries the system keeps at the top hold picture colours too (the game's
+// colours past the middle entries): their table entries carry the colours
+// the game means for them, which the blit matches to the display's nearest,
+// so that they fade with the animated ones.
 void BuildColorTable(RGBQUAD table[256]) {
   PALETTEENTRY pe[256];
   memset(pe, 0, sizeof pe);
@@ -59,6 +63,11 @@ void BuildColorTable(RGBQUAD table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = {pe[i].peBlue, pe[i].peGreen, pe[i].peRed, 0};
   table[0] = {0, 0, 0, 0};
   table[255] = {255, 255, 255, 0};
+  if (!WinWorld.palette) return;
+  for (int i = 256 - WIN_GetNbEntryPalette() / 2; i < 256; ++i) {
+    const KX_PalEntry &c = KX_KeptEntries_Var[i];
+    table[i] = {c.blue, c.green, c.red, 0};
+  }
 }
 }  // namespace
 

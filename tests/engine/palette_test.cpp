@@ -67,6 +67,42 @@ TEST_F(GfxTest, FadeStepCountsAndExactTargets) {
   KX_FreePalette(p);
 }
 
+// Pictures use game colours up to 246 (255 with two reserved entries); those
+// past the middle entries lie in entries the system keeps, which no animation
+// reaches. Their colours go with the fade too, for the platform to show.
+TEST_F(GfxTest, ColoursInTheKeptEntriesFadeWithTheRest) {
+  Bytes target = Ramp(7);
+  for (int c = 0; c < 3; ++c) target[246 * 3 + c] = 63;  // white, as the data's pictures use
+  KX_Palette *p = KX_InitPalette();
+  ASSERT_EQ(0, KX_AttribPal(p, target.data(), nullptr, 2));
+  for (u16 reserved : {20, 2}) {
+    SCOPED_TRACE(reserved);
+    const int half = reserved / 2;
+    KX_AssignPalette(p);
+    KX_PalEntry e[256];
+    KX_BuildScreenEntries(e, reserved);
+    for (int i = 256 - half; i < 256; ++i) {
+      const int k = i - half + 1;
+      EXPECT_EQ(target[size_t(k) * 3] * 4, KX_KeptEntries_Var[i].red) << i;
+      EXPECT_EQ(target[size_t(k) * 3 + 2] * 4, KX_KeptEntries_Var[i].blue) << i;
+    }
+    if (reserved == 20) EXPECT_EQ(252, KX_KeptEntries_Var[255].green);  // colour 246
+    // Half-way through a fade to black the kept colours are on their way down.
+    KX_InitGradiant(nullptr, 200, 50);
+    for (int step = 0; step < 5; ++step) KX_BuildFadeEntries(e, reserved);
+    const int top = 256 - half;  // first kept entry
+    const int k = top - half + 1;
+    EXPECT_LT(KX_KeptEntries_Var[top].red, target[size_t(k) * 3] * 4);
+    EXPECT_GT(KX_KeptEntries_Var[top].red + KX_KeptEntries_Var[top].green, 0);
+    while (!KX_ExecuteGradiant()) {
+    }
+    KX_BuildScreenEntries(e, reserved);
+    for (int i = 256 - half; i < 256; ++i)
+      EXPECT_EQ(0, KX_KeptEntries_Var[i].red | KX_KeptEntries_Var[i].green | KX_KeptEntries_Var[i].blue) << i;
+  }
+  KX_FreePalette(p);
+}
+
 TEST_F(GfxTest, RangeLimitedFadeTouchesOnlyItsRange) {
   Bytes start = Ramp(0), target = Ramp(20);
   KX_Palette *a = KX_InitPalette(), *b = KX_InitPalette();

@@ -52,6 +52,13 @@ std::vector<Scene> GoldenScenes() {
   finish.marking[1] = 1000;
   finish.marking[2] = 1000;
   out.push_back(finish);
+  // Just past the start line, as on every generated circuit: grandstands
+  // (objects 53 and 54) with their roofs on posts beside the road, the
+  // nearest roof and fences reaching behind the camera.
+  Scene stands = Base("grandstands");
+  for (int i = 0; i < 32; i++) stands.object[i] = i <= 12 ? (i % 2 ? 53 : 54) : 0;
+  stands.marking[0] = 1000;
+  out.push_back(stands);
   Scene walls = Base("low_walls");
   for (int i = 0; i < 32; i++) walls.surface[i] = i >= 2 && i <= 9 ? 7 : 1;
   walls.curve = -60;

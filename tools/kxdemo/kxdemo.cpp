@@ -1,9 +1,11 @@
-// kxdemo <data dir> [hold ms] [ready file]: opens the library's world in a
-// window, loads the generated picture KXDEMO and its palette, paints a lower
-// row of bands in colours 5 to 8 (odd mixed shades, so that a display which
-// only finds the nearest system colour shows wrong ones), fades it in and out
-// and in again while blitting, then holds the picture for a while (writing
-// the ready file once it is shown) and ends.
+// kxdemo <data dir> [hold ms] [ready file] [faded file]: opens the library's
+// world in a window, loads the generated picture KXDEMO and its palette,
+// paints a lower row of bands in colours 5 to 8 (odd mixed shades, so that a
+// display which only finds the nearest system colour shows wrong ones) and a
+// bottom strip of every game colour 1 to 246 (one column each, at x = colour),
+// fades it in and out and in again while blitting, then holds the picture for
+// a while (writing the ready file once it is shown); with a faded file, it
+// then fades to black, writes that file and holds again; and ends.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,6 +22,9 @@ namespace {
 
 // Colours 5 to 8 of the lower bands, 6-bit.
 const u8 kMixed[4][3] = {{13, 37, 50}, {50, 13, 37}, {37, 50, 13}, {21, 42, 7}};
+// The strip of every game colour a picture may use in a window (the top ones
+// lie in the entries the system keeps).
+const int kStripColours = 246, kStripRows = 8;
 
 LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -51,11 +56,12 @@ void Hold(DWORD ms) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   if (previous) return 0;
   if (__argc < 2) {
-    MessageBoxA(nullptr, "usage: kxdemo <data dir> [hold ms] [ready file]", "kxdemo", MB_OK);
+    MessageBoxA(nullptr, "usage: kxdemo <data dir> [hold ms] [ready file] [faded file]", "kxdemo", MB_OK);
     return 2;
   }
   DWORD hold = __argc > 2 ? DWORD(strtoul(__argv[2], nullptr, 10)) : 2000;
   const char *ready = __argc > 3 ? __argv[3] : nullptr;
+  const char *faded = __argc > 4 ? __argv[4] : nullptr;
   if (!SetCurrentDirectoryA(__argv[1])) {
     MessageBoxA(nullptr, "The data directory cannot be opened.", "kxdemo", MB_OK);
     return 2;
@@ -94,6 +100,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     KX_RectFill(picture, i16(k * w / 4), i16(h * 2 / 3), i16((k + 1) * w / 4 - 1), i16(h - 1),
                 u16(5 + k));
   }
+  for (int c = 1; c <= kStripColours && c < w; ++c)
+    KX_RectFill(picture, i16(c), i16(h - kStripRows), i16(c), i16(h - 1), u16(c));
   KX_Bmap *back = KX_InitBmap(u16(w), u16(h), KX_BMAP_VIRTUAL);
   KX_BitMove(picture, back, 0, 0, i16(w - 1), i16(h - 1), 0, 0, 0);
   KX_ClearBmap(KX_Screen_Var);
@@ -109,6 +117,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     if (f) fclose(f);
   }
   Hold(hold);
+  if (faded) {
+    KX_GradiantPalette(nullptr, 300);
+    WIN_UpdateEvent();
+    FILE *f = fopen(faded, "w");
+    if (f) fclose(f);
+    Hold(hold);
+  }
 
   KX_FreeBmap(back);
   KX_FreeBmap(picture);

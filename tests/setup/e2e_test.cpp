@@ -718,6 +718,14 @@ TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
   big.data = Random(6 << 20, 13);
   pak.files.push_back(big);
   pak.dataOrder.clear();
+  auto start = [&](SetupRun &run, Before before) {
+    if (before == kInstalled) {
+      run.Click(IDD_UPDATE, IDC_UPDATEBTN);
+    } else {
+      run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+      run.Click(IDD_INSTALL, IDC_NOWBTN2);
+    }
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTree(dir_ + "\\inst");
@@ -744,12 +752,7 @@ TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
     } else {
       SetupRun run(dir_ + "\\setup.exe", dir_, c.action == kClick ? IDOK : IDYES);
       ASSERT_TRUE(run.FindForm());
-      if (c.before == kInstalled) {
-        run.Click(IDD_UPDATE, IDC_UPDATEBTN);
-      } else {
-        run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
-        run.Click(IDD_INSTALL, IDC_NOWBTN2);
-      }
+      start(run, c.before);
       std::string last = "Decompressing " + s.files.back().name + "...";
       ASSERT_TRUE(WaitFor([&] { return run.Text(IDD_BUSY, IDC_LABELBUSY) == last; }, 60000));
       switch (c.action) {
@@ -788,12 +791,7 @@ TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
       // the next run takes the temporaries away
       SetupRun again(dir_ + "\\setup.exe", dir_, IDOK);
       ASSERT_TRUE(again.FindForm());
-      if (c.before == kInstalled) {
-        again.Click(IDD_UPDATE, IDC_UPDATEBTN);
-      } else {
-        again.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
-        again.Click(IDD_INSTALL, IDC_NOWBTN2);
-      }
+      start(again, c.before);
       ASSERT_TRUE(again.WaitVisible(IDD_FINISHED, 60000));
       again.Click(IDD_FINISHED, IDC_QUITBTN);
       EXPECT_EQ(0u, again.Finish().exitCode);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "xcapture.h"
+
 namespace {
 
 const char kCaption[] = "Horlog for Windows 95 V1.0";
@@ -555,3 +557,29 @@ TEST_F(FakeClockE2E, SilentServerTimesOut) {
 }
 
 }  // namespace
+
+// The spin controls beside the two numbers show their arrows on the tests'
+// 256-colour display (a visual style drew them as black blocks).
+TEST_F(HorlogE2E, SpinArrowsAreDrawn) {
+  Settings("127.0.0.1", Dwords{{"Pause", 600}});
+  Horlog h(Real());
+  ASSERT_TRUE(h.Ready());
+  Sleep(1000);
+  std::string work = Env("KX_HORLOG_WORK");
+  for (char &c : work)
+    if (c == '/') c = '\\';
+  CreateDirectoryA(work.c_str(), nullptr);
+  Shot shot;
+  ASSERT_TRUE(CaptureScreen(work, "spins.ppm", shot));
+  for (int id : {1017, 1016}) {
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(h.Item(id), &r)) << id;
+    ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= shot.w && r.bottom <= shot.h) << id;
+    long dark = 0, all = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+      for (int x = r.left + 1; x < r.right - 1; ++x, ++all) dark += shot.Dark(x, y);
+    // two small arrows: some dark pixels, far from all of them
+    EXPECT_GT(dark, 4) << id;
+    EXPECT_LT(dark * 100, all * 40) << id << ": " << dark << " of " << all;
+  }
+}

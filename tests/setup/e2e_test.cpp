@@ -23,6 +23,7 @@
 #include "lzh.h"
 #include "pak_write.h"
 #include "resource.h"
+#include "xcapture.h"
 
 namespace {
 
@@ -717,6 +718,14 @@ TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
   big.data = Random(6 << 20, 13);
   pak.files.push_back(big);
   pak.dataOrder.clear();
+  auto start = [&](SetupRun &run, Before before) {
+    if (before == kInstalled) {
+      run.Click(IDD_UPDATE, IDC_UPDATEBTN);
+    } else {
+      run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
+      run.Click(IDD_INSTALL, IDC_NOWBTN2);
+    }
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTree(dir_ + "\\inst");
@@ -743,12 +752,7 @@ TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
     } else {
       SetupRun run(dir_ + "\\setup.exe", dir_, c.action == kClick ? IDOK : IDYES);
       ASSERT_TRUE(run.FindForm());
-      if (c.before == kInstalled) {
-        run.Click(IDD_UPDATE, IDC_UPDATEBTN);
-      } else {
-        run.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
-        run.Click(IDD_INSTALL, IDC_NOWBTN2);
-      }
+      start(run, c.before);
       std::string last = "Decompressing " + s.files.back().name + "...";
       ASSERT_TRUE(WaitFor([&] { return run.Text(IDD_BUSY, IDC_LABELBUSY) == last; }, 60000));
       switch (c.action) {
@@ -787,12 +791,7 @@ TEST_F(SetupE2E, FailedInstallsLeaveTreeRegistryAndGroupAsBefore) {
       // the next run takes the temporaries away
       SetupRun again(dir_ + "\\setup.exe", dir_, IDOK);
       ASSERT_TRUE(again.FindForm());
-      if (c.before == kInstalled) {
-        again.Click(IDD_UPDATE, IDC_UPDATEBTN);
-      } else {
-        again.SetText(IDD_INSTALL, IDC_EDITINSTALLDIR, inst_);
-        again.Click(IDD_INSTALL, IDC_NOWBTN2);
-      }
+      start(again, c.before);
       ASSERT_TRUE(again.WaitVisible(IDD_FINISHED, 60000));
       again.Click(IDD_FINISHED, IDC_QUITBTN);
       EXPECT_EQ(0u, again.Finish().exitCode);
@@ -869,45 +868,11 @@ TEST_F(SetupE2E, KeyboardWalk) {
 
 namespace {
 
-// A capture of the whole X screen, taken by the script around the driver.
-struct Shot {
-  int w = 0, h = 0;
-  Bytes rgb;
-  bool Dark(int x, int y) const {
-    const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    return p[0] + p[1] + p[2] < 150;
-  }
-  // Neither the pages' background (white and the light face colour it is
-  // dithered with) nor nothing.
-  bool Ink(int x, int y) const {
-    const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    return !(p[0] == 255 && p[1] == 255 && p[2] == 255) && !(p[0] == 255 && p[1] == 251 && p[2] == 240);
-  }
-};
-
-bool Capture(const std::string &work, const std::string &relative, Shot &shot) {
-  std::string req = work + "\\xreq", done = work + "\\xdone";
-  DeleteFileA(done.c_str());
-  std::string text = "shot " + relative + "\n";
-  if (!WriteBytes(req + ".tmp", Bytes(text.begin(), text.end())) ||
-      !MoveFileExA((req + ".tmp").c_str(), req.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return false;
-  if (!WaitFor([&] { return Exists(done); }, 20000)) return false;
-  Sleep(50);
-  bool ok = ReadText(done).compare(0, 1, "0") == 0;
-  DeleteFileA(done.c_str());
-  std::string path = relative;
-  for (char &c : path)
-    if (c == '/') c = '\\';
-  Bytes ppm;
-  if (!ok || !ReadBytes(work + "\\" + path, ppm)) return false;
-  int maxval = 0, consumed = 0;
-  if (sscanf(reinterpret_cast<const char *>(ppm.data()), "P6 %d %d %d%n", &shot.w, &shot.h, &maxval, &consumed) != 3)
-    return false;
-  size_t start = static_cast<size_t>(consumed) + 1, n = static_cast<size_t>(shot.w) * shot.h * 3;
-  if (ppm.size() < start + n) return false;
-  shot.rgb.assign(ppm.begin() + start, ppm.begin() + start + n);
-  return true;
+// Neither the pages' background (white and the light face colour it is
+// dithered with) nor nothing.
+bool Ink(const Shot &shot, int x, int y) {
+  const uint8_t *p = shot.At(x, y);
+  return !(p[0] == 255 && p[1] == 255 && p[2] == 255) && !(p[0] == 255 && p[1] == 251 && p[2] == 240);
 }
 
 RECT ScreenRect(HWND w) {
@@ -1084,15 +1049,20 @@ TEST_F(SetupE2E, PagesFitWithAnyFont) {
         Shot shot;
         std::string file = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" +
                            name + (mode.font ? "-wide" : "") + ".ppm";
-        ASSERT_TRUE(Capture(work, file, shot));
+        ASSERT_TRUE(CaptureScreen(work, file, shot));
         ASSERT_TRUE(Inside(ScreenRect(form), RECT{0, 0, shot.w, shot.h}));
-        // the tab strip: captions, not black boxes
+        // the tab strip: captions, no black box (a solid dark block of 16 x 6)
         RECT strip = ScreenRect(tabs);
-        strip.bottom = ScreenRect(run.Sheet(page)).top - 3;
-        long dark = 0, all = 0;
-        for (int y = strip.top; y < strip.bottom; ++y)
-          for (int x = strip.left; x < strip.right; ++x, ++all) dark += shot.Dark(x, y);
-        EXPECT_LT(dark * 100, all * 15) << dark << " of " << all;
+        strip.bottom = ScreenRect(run.Sheet(page)).top;
+        bool block = false;
+        for (int y = strip.top; y + 6 <= strip.bottom && !block; ++y)
+          for (int x = strip.left; x + 16 <= strip.right && !block; ++x) {
+            bool all = true;
+            for (int dy = 0; dy < 6 && all; ++dy)
+              for (int dx = 0; dx < 16 && all; ++dx) all = shot.Dark(x + dx, y + dy);
+            block = all;
+          }
+        EXPECT_FALSE(block) << "a black box in the tab strip";
         for (HWND c = GetWindow(run.Sheet(page), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
           if (!IsWindowVisible(c) || GetWindowTextLengthA(c) == 0) continue;
           char cls[32] = "";
@@ -1100,13 +1070,13 @@ TEST_F(SetupE2E, PagesFitWithAnyFont) {
           RECT r = ScreenRect(c);
           int ink = 0;
           for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) ink += shot.Ink(x, y);
+            for (int x = r.left; x < r.right; ++x) ink += Ink(shot, x, y);
           EXPECT_GE(ink, 5) << "no text drawn in control " << GetDlgCtrlID(c);
           if (lstrcmpiA(cls, "Button") == 0) {
             // its right edge: the shadow from top to bottom
             int edge = 0;
             for (int y = r.top + 3; y < r.bottom - 3; ++y)
-              edge += shot.Ink(r.right - 1, y) || shot.Ink(r.right - 2, y);
+              edge += Ink(shot, r.right - 1, y) || Ink(shot, r.right - 2, y);
             EXPECT_GE(edge * 2, r.bottom - r.top - 6) << "button " << GetDlgCtrlID(c) << " not drawn whole";
           }
         }

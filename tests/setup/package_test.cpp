@@ -141,22 +141,28 @@ struct Extraction {
   std::string error;
 };
 
-void Extract(const Bytes &pak, Extraction &x, MemSource *custom = nullptr) {
-  MemSource plain(pak);
-  MemSource &src = custom ? *custom : plain;
+// Reads the package and extracts it with the given progress calls; the
+// error's text, or "" when it went through.
+std::string RunExtraction(MemSource &src, PakOutput &out, const PakProgress &progress) {
   PakInfo info = ReadPackage(src);
-  ASSERT_EQ(PakStatus::kOk, info.status);
+  if (info.status != PakStatus::kOk) return "package not read";
   TLZHCompressor lzh;
   lzh.SetReadBufSize(32768);
   lzh.SetWriteBufSize(32768);
+  try {
+    ExtractPackage(src, info, out, lzh, progress);
+  } catch (const PakError &e) {
+    return e.what();
+  }
+  return "";
+}
+
+void Extract(const Bytes &pak, Extraction &x, MemSource *custom = nullptr) {
+  MemSource plain(pak);
   PakProgress progress;
   progress.entry = [&](const std::string &name) { x.entries.push_back(name); };
   progress.written = [&](uint32_t n) { x.written += n; };
-  try {
-    ExtractPackage(src, info, x.out, lzh, progress);
-  } catch (const PakError &e) {
-    x.error = e.what();
-  }
+  x.error = RunExtraction(custom ? *custom : plain, x.out, progress);
 }
 
 }  // namespace
@@ -488,13 +494,7 @@ TEST(PakExtract, AFailureLeavesTheFilesAsTheyWere) {
 // A progress call that throws cancels the run: nothing is placed.
 TEST(PakExtract, ACancelFromTheProgressUndoesTheRun) {
   for (int at : {0, 1, 2}) {
-    Bytes pak = pakmake::WritePak(ThreeFiles());
-    MemSource src(pak);
-    PakInfo info = ReadPackage(src);
-    ASSERT_EQ(PakStatus::kOk, info.status);
-    TLZHCompressor lzh;
-    lzh.SetReadBufSize(32768);
-    lzh.SetWriteBufSize(32768);
+    MemSource src(pakmake::WritePak(ThreeFiles()));
     MemOutput out;
     out.files["Pegqust.exe"] = Bytes{'o'};
     int blocks = 0;
@@ -502,7 +502,7 @@ TEST(PakExtract, ACancelFromTheProgressUndoesTheRun) {
     progress.written = [&](uint32_t) {
       if (blocks++ == at) throw PakError("cancelled");
     };
-    EXPECT_THROW(ExtractPackage(src, info, out, lzh, progress), PakError) << at;
+    EXPECT_EQ("cancelled", RunExtraction(src, out, progress)) << at;
     EXPECT_EQ(0, out.places) << at;
     EXPECT_EQ((std::map<std::string, Bytes>{{"Pegqust.exe", Bytes{'o'}}}), out.files) << at;
     EXPECT_EQ(1, out.undos) << at;

@@ -11,7 +11,8 @@
 # ends within seconds with the box naming the player who left, and A is back
 # at its menu. Then B starts again and joins a new session; in its race B
 # pauses and is stopped (SIGSTOP): A leaves the wait for the end of that pause
-# within about ten seconds and is back at its menu.
+# within about ten seconds and is back at its menu. In a third session A,
+# held by B's pause, leaves at once on Escape.
 # Logs stay in <build>/net_race_e2e for review.
 # With NET_E2E_CPU=<seconds> (bench/net_race_cpu.sh) the script instead
 # measures each game's processor use, with its Wine server's, for that long
@@ -317,6 +318,39 @@ log | grep -aq "NetWaitingUnpause : the player who paused is silent" || fail "no
 kill -9 "$pid_b"
 pid_b=
 wait_count "Screen: menu" 3 20 || fail "the host is not back at its menu after the pause"
+[ "$status" -eq 0 ] || exit 1
+
+# A third session: B pauses again; A, held by that pause, leaves at once on
+# Escape and is back at its menu.
+cp "$work/b/log.txt" "$keep/b_second.log"
+on b
+start
+to_menu && side_origin menu
+on a
+side_origin menu
+session 3
+[ "$status" -eq 0 ] || exit 1
+start_race 5 74 96
+wait_count "Net frame 40:" 5 60 || fail "race 5 not under way"
+on b
+focus_game
+xdotool keydown p
+sleep 0.3
+xdotool keyup p
+on a
+wait_count "Screen: pause" 2 10 || fail "A was not held by B's second pause"
+sleep 1
+focus_game
+escaped=$(date +%s%N)
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+wait_count "Screen: menu" 4 10 || fail "Escape did not take the host from the pause to its menu"
+took=$((($(date +%s%N) - escaped) / 1000000))
+echo "the host left the guest's pause on Escape after $took ms"
+[ "$took" -le 5000 ] || fail "the host took $took ms to leave the pause on Escape"
+kill -9 "$pid_b"
+pid_b=
 side_origin menu
 sleep 1
 click 560 413

@@ -170,6 +170,24 @@ cpu() {
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+# box_shot <what>: the game's message box, within 15 s, as a capture of the
+# whole screen shows it; bright: its mean brightness in %.
+box_shot() {
+  bright=
+  i=0
+  box=
+  while [ -z "$box" ] && [ $i -lt 150 ]; do
+    box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -n "$box" ] || return 1
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$keep/${side}_$1.png"
+  bright=$(convert "$keep/${side}_$1.png" -colorspace gray -format "%[fx:round(100*mean)]" info:)
+}
+
 # frames <log>: the frame lines, numbered by race (a race's count starts at 1).
 frames() {
   grep -a "Net frame [0-9]*:" "$1" | sed 's/.*Net frame //; s/\r$//' |
@@ -279,6 +297,10 @@ kill -9 "$pid"
 killed=$(date +%s)
 pid_b=
 on a
+# For review: the box over the race as the screen shows it (still black
+# there, though the box window itself is drawn right).
+box_shot box3
+echo "the box over the host's race: ${bright:-no}% bright in a capture of the screen"
 answer Return 15
 took=$(($(date +%s) - killed))
 echo "the host told of the guest's departure after $took s"

@@ -46,12 +46,10 @@ bool Wait(KXNetTransport &t, Frame &f, u16 length) {
 }
 
 void ClientLoop(KXNetTransport &t, u16 car, int frames, std::atomic<bool> &failed) {
-  Frame state(MSG_CARSTATE), got;
-  Put16(state.bytes + 2, car);
+  Frame state, got;
   for (int i = 0; i < frames && !failed; ++i) {
-    PutCar(state.bytes + 6, CarEntry{0, i16(car * 100), i * 400, 12000, 7000, i * 400});
-    Put16(state.bytes + 22, kNoBump);
-    state.bytes[24] = state.bytes[25] = 255;
+    CarEntry e{0, i16(car * 100), i * 400, 12000, 7000, i * 400};
+    PutCarMessage(state, CarMessage{car, e, kNoBump, 255});
     if (t.Send(KXNET_TO_SERVER, state.bytes, kShort) != 1 || !Wait(t, got, kLong) ||
         got.code() != MSG_CARLIST)
       failed = true;
@@ -98,8 +96,10 @@ int main(int argc, char **argv) {
   for (int c = 0; c < kClients; ++c)
     threads.emplace_back(ClientLoop, std::ref(*clients[c]), u16(c + 1), frames, std::ref(failed));
   std::vector<double> ms;
-  Frame in, list(MSG_CARLIST);
-  Put16(list.bytes + 148, kNoBump);
+  Frame in, list;
+  CarList cars = {};
+  cars.bumps[0].speed = kNoBump;
+  PutCarListMessage(list, cars);
   for (int i = 0; i < frames && !failed; ++i) {
     auto start = Clock::now();
     for (int got = 0; got < kClients && !failed; ++got)

@@ -5,10 +5,18 @@
 # chooses the circuit; both race in lock step (each game traces the players'
 # cars of every frame exchanged: the lines must agree frame by frame for at
 # least 300 frames); A finishes (TRAVONE_FINISH), B's race ends with it;
-# both see the ranking and come back to the lobby, and race again. In a third
-# race B is killed: A's race ends within seconds with the box naming the
-# player who left, and A is back at its menu.
+# both see the ranking and come back to the lobby, and race again. B's car
+# is kept far out on the grass beside the road (TRAVONE_NET_OFFSIDE) in every
+# race: A takes every state of it. In a third race B is killed: A's race
+# ends within seconds with the box naming the player who left, and A is back
+# at its menu. Then B starts again and joins a new session; in its race B
+# pauses and is stopped (SIGSTOP): A leaves the wait for the end of that pause
+# within about ten seconds and is back at its menu. In a third session A,
+# held by B's pause, leaves at once on Escape.
 # Logs stay in <build>/net_race_e2e for review.
+# With NET_E2E_CPU=<seconds> (bench/net_race_cpu.sh) the script instead
+# measures each game's processor use, with its Wine server's, for that long
+# in the first race, and ends there.
 # Argument: <racer.exe>
 set -u
 racer=$1
@@ -19,6 +27,7 @@ rm -rf "$keep"
 mkdir -p "$keep"
 work=$(mktemp -d "$bin/net_race_e2e.XXXXXX")
 FRAMES=${NET_E2E_FRAMES:-300}
+OFFSIDE=${NET_E2E_OFFSIDE-20000}
 fail() {
   echo "$side: $*"
   status=1
@@ -114,9 +123,9 @@ to_network() {
   fail "no network screen"
   return 1
 }
-# name <text>: the player-name dialog filled in and confirmed.
+# name <text> [n]: the n-th player-name dialog (1) filled in and confirmed.
 name() {
-  wait_count "Network: dialog DPLAY2" 1 10 || { fail "no name dialog"; return 1; }
+  wait_count "Network: dialog DPLAY2" "${2:-1}" 10 || { fail "no name dialog"; return 1; }
   dialog DPLAY2
   click $((dx + 181)) $((dy + 56))
   type_name "$1"
@@ -137,6 +146,48 @@ start_race() {
   side_origin circuit
   click "$2" "$3"
 }
+# cpu <seconds>: each game's processor use and its Wine server's (the one
+# whose directory is named for its prefix's device and inode), in % of one core over that time.
+cpu() {
+  hz=$(getconf CLK_TCK)
+  for s in a b; do
+    on $s
+    dir=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
+    eval "ws_$s="
+    for p in $(pgrep -u "$(id -u)" wineserver); do
+      case $(readlink "/proc/$p/cwd") in */"$dir") eval "ws_$s=$p" ;; esac
+    done
+  done
+  ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+  g0a=$(ticks "$pid_a") g0b=$(ticks "$pid_b") w0a=$(ticks "${ws_a:-0}") w0b=$(ticks "${ws_b:-0}")
+  sleep "$1"
+  g1a=$(ticks "$pid_a") g1b=$(ticks "$pid_b") w1a=$(ticks "${ws_a:-0}") w1b=$(ticks "${ws_b:-0}")
+  for s in a b; do
+    eval "g=\$((g1$s - g0$s)) w=\$((w1$s - w0$s)) ws=\${ws_$s:-none}"
+    [ $s = a ] && who=host || who=client
+    echo "$who: game $((g * 100 / hz / $1))%, Wine server $((w * 100 / hz / $1))% (pid $ws), together $(((g + w) * 100 / hz / $1))% of one core over $1 s"
+  done
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# box_shot <what>: the game's message box, within 15 s, as a capture of the
+# whole screen shows it; bright: its mean brightness in %.
+box_shot() {
+  bright=
+  i=0
+  box=
+  while [ -z "$box" ] && [ $i -lt 150 ]; do
+    box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -n "$box" ] || return 1
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$keep/${side}_$1.png"
+  bright=$(convert "$keep/${side}_$1.png" -colorspace gray -format "%[fx:round(100*mean)]" info:)
+}
+
 # frames <log>: the frame lines, numbered by race (a race's count starts at 1).
 frames() {
   grep -a "Net frame [0-9]*:" "$1" | sed 's/.*Net frame //; s/\r$//' |
@@ -175,29 +226,36 @@ after_race() {
 on a
 start TRAVONE_FINISH=1 TRAVONE_FINISH_FRAME=$((FRAMES + 20))
 on b
-start
+if [ -n "$OFFSIDE" ]; then start TRAVONE_NET_OFFSIDE=$OFFSIDE; else start; fi
 on a
 to_menu && side_origin menu
 on b
 to_menu && side_origin menu
 
+# session <n>: A hosts its n-th session as HOST; B, at its menu with a fresh
+# log, finds it and joins it as GUEST.
+session() {
+  on a
+  to_network
+  n=$(($(count "Network: dialog DPLAY2") + 1))
+  click 100 58
+  name HOST $n
+  wait_count "Network: state 8" "$1" 10 || fail "no session $1 hosted"
+  on b
+  to_network
+  click 258 60
+  name GUEST
+  wait_count "Network: dialog DPLAY1" 1 10 || fail "no session dialog"
+  wait_count "Network: 1 sessions" 1 10 || fail "session $1 was not found"
+  dialog DPLAY1
+  click $((dx + 265)) $((dy + 206))
+  wait_count "Network: state 1 player 1 clients 1" 1 10 || fail "not joined as player 2"
+  on a
+  wait_count "Network: list of 1 clients" "$1" 10 || fail "the guest is not in list $1"
+}
+
 # Host and join by name.
-on a
-to_network
-click 100 58
-name HOST
-wait_count "Network: state 8" 1 10 || fail "no session hosted"
-on b
-to_network
-click 258 60
-name GUEST
-wait_count "Network: dialog DPLAY1" 1 10 || fail "no session dialog"
-wait_count "Network: 1 sessions" 1 10 || fail "the session was not found"
-dialog DPLAY1
-click $((dx + 265)) $((dy + 206))
-wait_count "Network: state 1 player 1 clients 1" 1 10 || fail "not joined as player 2"
-on a
-wait_count "Network: list of 1 clients" 1 10 || fail "the guest is not in the list"
+session 1
 log | grep -aq "Receive Info from a client GUEST" || fail "no GUEST"
 [ "$status" -eq 0 ] || exit 1
 
@@ -205,6 +263,12 @@ log | grep -aq "Receive Info from a client GUEST" || fail "no GUEST"
 for race in 1 2; do
   on a
   start_race $race $((74 + 121 * (race - 1))) 96
+  if [ -n "${NET_E2E_CPU:-}" ]; then
+    on b
+    wait_count "Net frame 40:" 1 60 || { fail "race 1 not under way"; exit 1; }
+    cpu "$NET_E2E_CPU"
+    exit $status
+  fi
   for s in a b; do
     on $s
     wait_count "Net frame $FRAMES:" $race 90 || fail "race $race: no frame $FRAMES"
@@ -214,6 +278,13 @@ for race in 1 2; do
     after_race $race
   done
   lockstep $race
+  if [ -n "$OFFSIDE" ]; then
+    side=a
+    grep -aq "Bad message" "$work/a/log.txt" && fail "race $race: $(grep -a "Bad message" "$work/a/log.txt" | head -1)"
+    # Car 1 (B) stands that far out in every frame's line.
+    off=$(grep -c " [0-9-]*,[0-9-]*,[0-9-]* -$OFFSIDE," "$keep/a_race$race.frames")
+    [ "$off" -ge $((FRAMES * 9 / 10)) ] || fail "race $race: B's car off the road in only $off frames"
+  fi
   [ "$status" -eq 0 ] || exit 1
 done
 
@@ -226,11 +297,82 @@ kill -9 "$pid"
 killed=$(date +%s)
 pid_b=
 on a
+# For review: the box over the race as the screen shows it (still black
+# there, though the box window itself is drawn right).
+box_shot box3
+echo "the box over the host's race: ${bright:-no}% bright in a capture of the screen"
 answer Return 15
 took=$(($(date +%s) - killed))
 echo "the host told of the guest's departure after $took s"
 [ "$took" -le 15 ] || fail "the host took $took s to see the guest gone"
 wait_count "Screen: menu" 2 20 || fail "the host is not back at its menu"
+[ "$status" -eq 0 ] || exit 1
+
+# A new session with B started again; in its race B pauses, and is then
+# stopped: A, held by that pause, hears nothing more from B and leaves the
+# wait within about ten seconds with the box naming the player who left.
+cp "$work/b/log.txt" "$keep/b_first.log"
+on b
+if [ -n "$OFFSIDE" ]; then start TRAVONE_NET_OFFSIDE=$OFFSIDE; else start; fi
+to_menu && side_origin menu
+on a
+side_origin menu
+session 2
+[ "$status" -eq 0 ] || exit 1
+start_race 4 74 96
+wait_count "Net frame 40:" 4 60 || fail "race 4 not under way"
+on b
+focus_game
+xdotool keydown p
+sleep 0.3
+xdotool keyup p
+wait_count "Screen: pause" 1 10 || fail "B did not pause"
+on a
+wait_count "Screen: pause" 1 10 || fail "A was not held by B's pause"
+sleep 3
+kill -STOP "$pid_b"
+stopped=$(date +%s)
+answer Return 30
+took=$(($(date +%s) - stopped))
+echo "the host left the stopped guest's pause after $took s"
+[ "$took" -ge 9 ] && [ "$took" -le 16 ] || fail "the host left the stopped guest's pause after $took s"
+log | grep -aq "NetWaitingUnpause : the player who paused is silent" || fail "no silence traced"
+kill -9 "$pid_b"
+pid_b=
+wait_count "Screen: menu" 3 20 || fail "the host is not back at its menu after the pause"
+[ "$status" -eq 0 ] || exit 1
+
+# A third session: B pauses again; A, held by that pause, leaves at once on
+# Escape and is back at its menu.
+cp "$work/b/log.txt" "$keep/b_second.log"
+on b
+start
+to_menu && side_origin menu
+on a
+side_origin menu
+session 3
+[ "$status" -eq 0 ] || exit 1
+start_race 5 74 96
+wait_count "Net frame 40:" 5 60 || fail "race 5 not under way"
+on b
+focus_game
+xdotool keydown p
+sleep 0.3
+xdotool keyup p
+on a
+wait_count "Screen: pause" 2 10 || fail "A was not held by B's second pause"
+sleep 1
+focus_game
+escaped=$(date +%s%N)
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+wait_count "Screen: menu" 4 10 || fail "Escape did not take the host from the pause to its menu"
+took=$((($(date +%s%N) - escaped) / 1000000))
+echo "the host left the guest's pause on Escape after $took ms"
+[ "$took" -le 5000 ] || fail "the host took $took ms to leave the pause on Escape"
+kill -9 "$pid_b"
+pid_b=
 side_origin menu
 sleep 1
 click 560 413
@@ -248,5 +390,5 @@ else
   [ $rc -eq 0 ] || fail "exit code $rc"
 fi
 pid_a=
-[ "$status" -eq 0 ] && echo "two games raced twice in lock step; a killed guest ended the host's race"
+[ "$status" -eq 0 ] && echo "two games raced twice in lock step; a killed guest ended the host's race; a guest stopped in its pause let the host go"
 exit $status

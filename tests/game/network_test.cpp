@@ -764,27 +764,47 @@ TEST_F(Net, ClientFindsItselfUnderALongMachineName) {
 
 // Frame waits end after a silence.
 
-TEST_F(Net, ServerTakesASilentClientAsGone) {
-  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
-  Host({&a, &b});
-  Drain(a);
-  Drain(b);
-  F1_NetFirstTime = 0;
-  g_tick = 100;
-  g_escapeAfter = -1;
-  // A state now and then keeps the wait going past ten seconds in all.
-  a.Send(KXNET_TO_SERVER, CarState(1, {}, kNoBump, 255).bytes, kShort);
-  F1_WaitToReceiveFromClient();
-  EXPECT_EQ(1, F1_NetworkQuit);
-  EXPECT_GE(g_clock, 10000u);
-  EXPECT_LE(g_clock, 10300u);
-  EXPECT_TRUE(Traced("WaitToReceiveFromClient : a client is silent"));
-  ASSERT_EQ(1u, g_boxes.size());
-  EXPECT_EQ(" : Peer2", g_boxes[0]);
-  // The silent client is told as well as the others.
-  ExpectQuitOf(a, 2);
-  ExpectQuitOf(b, 2);
-  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
+// A client whose state does not come for ten seconds, or whose state fails
+// its checks (at once: it would stall every frame), ends the session; every
+// client, that one too, hears the quit naming it.
+TEST_F(Net, ServerEndsOnASilentOrRefusedClient) {
+  struct Case {
+    const char *what;
+    bool refused;  // client 2 sends a state no car can have
+    u32 fromMs, toMs;
+    const char *trace, *box;
+  } cases[] = {
+      {"silent", false, 10000, 10300, "WaitToReceiveFromClient : a client is silent", " : Peer2"},
+      {"refused", true, 0, 1000, "Unreadable data from : Peer2", "Unreadable data from : Peer2"},
+  };
+  for (const Case &c : cases) {
+    MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
+    Host({&a, &b});
+    Drain(a);
+    Drain(b);
+    F1_NetFirstTime = 0;
+    F1_NetworkQuit = 0;
+    g_boxes.clear();
+    g_traces.clear();
+    g_clock = 5;
+    g_tick = 100;
+    g_escapeAfter = -1;
+    a.Send(KXNET_TO_SERVER, CarState(1, {}, kNoBump, 255).bytes, kShort);
+    if (c.refused)
+      b.Send(KXNET_TO_SERVER, CarState(2, {0, 0, 0x7FFFFF00, 0, 0, 0}, kNoBump, 255).bytes, kShort);
+    F1_WaitToReceiveFromClient();
+    EXPECT_EQ(1, F1_NetworkQuit) << c.what;
+    EXPECT_GE(g_clock, c.fromMs) << c.what;
+    EXPECT_LE(g_clock, c.toMs) << c.what;
+    EXPECT_TRUE(Traced(c.trace)) << c.what;
+    ASSERT_EQ(1u, g_boxes.size()) << c.what;
+    EXPECT_EQ(c.box, g_boxes[0]) << c.what;
+    ExpectQuitOf(a, 2);
+    ExpectQuitOf(b, 2);
+    EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus) << c.what;
+    game.Close();
+    ASSERT_EQ(1, F1_InitNetWork());
+  }
 }
 
 TEST_F(Net, ClientTakesASilentServerAsGoneButNotABusyOne) {
@@ -1095,28 +1115,6 @@ TEST_F(Net, FarOffTheRoadIsSentInRangeAndTaken) {
     EXPECT_EQ(c.speed, m.state.speed) << c.vt;
     EXPECT_TRUE(F1_NetMessageValid(got[0], kShort, kShort)) << c.myX << " " << c.vt;
   }
-}
-
-// A car state that fails its checks ends the session at once, naming the
-// player whose data was refused; that player hears of it too.
-TEST_F(Net, RefusedStateEndsTheSessionSayingWhy) {
-  MemNetTransport a(hub, "BETA"), b(hub, "GAMMA");
-  Host({&a, &b});
-  Drain(a);
-  Drain(b);
-  F1_NetFirstTime = 0;
-  g_tick = 100;
-  g_escapeAfter = -1;
-  a.Send(KXNET_TO_SERVER, CarState(1, {}, kNoBump, 255).bytes, kShort);
-  b.Send(KXNET_TO_SERVER, CarState(2, {0, 0, 0x7FFFFF00, 0, 0, 0}, kNoBump, 255).bytes, kShort);
-  F1_WaitToReceiveFromClient();
-  EXPECT_LT(g_clock, 1000u);  // no wait for a silence
-  EXPECT_EQ(1, F1_NetworkQuit);
-  ASSERT_EQ(1u, g_boxes.size());
-  EXPECT_EQ("Unreadable data from : Peer2", g_boxes[0]);
-  ExpectQuitOf(a, 2);
-  ExpectQuitOf(b, 2);
-  EXPECT_EQ(NET_NOTCONNECTED, F1_NetStatus);
 }
 
 TEST_F(Net, RefusedListEndsTheClientsSessionAndTellsTheServer) {

@@ -253,4 +253,32 @@ std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance) {
   return Runs(s, minLength, [&](uint8_t v) { return v <= tolerance ? 1 : 255 - v <= tolerance ? 2 : 0; });
 }
 
+std::vector<Gap> StreamGaps(Span s, unsigned rate, std::vector<double> starts,
+                            const std::vector<double> &crashes) {
+  std::vector<Run> runs = SilentRuns(s, size_t(rate) * kDropout / 1000, 1);
+  std::vector<Gap> gaps;
+  for (const Run &r : runs) gaps.push_back(Gap{r, GapKind::Dropout});
+  auto at = [&](size_t i) { return double(i) / rate; };
+  for (double c : crashes) {
+    double back = c;
+    for (Gap &g : gaps) {
+      if (at(g.run.start) < c - 0.05) continue;
+      if (at(g.run.start) <= c + 0.15) {
+        g.kind = GapKind::Restart;
+        back = at(g.run.start + g.run.length);
+      }
+      break;
+    }
+    starts.push_back(back);
+  }
+  for (Gap &g : gaps) {
+    if (g.kind == GapKind::Restart) continue;
+    double t = at(g.run.start);
+    bool game = false;
+    for (double st : starts) game = game || (t >= st - 0.001 && t <= st + kStartSpan);
+    if (game) g.kind = g.run.length * 1000 >= size_t(rate) * kHole ? GapKind::Hole : GapKind::ShortGap;
+  }
+  return gaps;
+}
+
 }  // namespace soundcheck

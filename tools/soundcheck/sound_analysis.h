@@ -57,4 +57,22 @@ std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance);
 // tolerance of 0 or of 255 (an 8-bit underrun padded with zero bytes).
 std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance);
 
+// Gaps in a stream that the game starts at times `starts` (seconds into the
+// span) and that a crash takes over at `crashes` (the crash's trace): silent
+// runs of kDropout ms on. A crash cuts the stream and the device restarts
+// before the crash is heard: the first gap from 50 ms before the trace to
+// 150 ms after it is that restart, and the stream starts again at its end.
+// A gap of kHole ms within kStartSpan of a start is a hole (the game's
+// ring not queued whole), a shorter one a short gap; a gap anywhere else is
+// a dropout (the machine's load).
+const unsigned kDropout = 5, kHole = 10;  // ms
+const double kStartSpan = 0.6;            // s, more than a whole ring
+enum class GapKind { Restart, Hole, ShortGap, Dropout };
+struct Gap {
+  Run run;
+  GapKind kind;
+};
+std::vector<Gap> StreamGaps(Span s, unsigned rate, std::vector<double> starts,
+                            const std::vector<double> &crashes);
+
 }  // namespace soundcheck

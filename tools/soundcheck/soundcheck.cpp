@@ -117,15 +117,6 @@ int Silent(const std::vector<uint8_t> &r) {
 // --- The race -------------------------------------------------------------
 
 const unsigned kRate = 44100;
-// A dropout: 5 ms within 1 of the centre; no engine sound is that flat. A
-// hole where the game starts its stream: 10 ms, half the smallest engine
-// buffer (200 bytes at 11000 Hz, 18 ms), above the device's own restart
-// (a few ms between the engine's cut and a crash).
-const size_t kDropout = kRate * 5 / 1000;
-const size_t kHole = kRate * 10 / 1000;
-// How long after a start of the stream a hole is the game's: its ring of
-// buffers (at most 0.55 s with the default settings).
-const double kStartSpan = 0.6;
 // A rail pulse: 10 samples within 1 of 0 or 255, as an 8-bit underrun padded
 // with zero bytes gives; only a crash is loud enough to touch the rails.
 const size_t kRail = 10;
@@ -174,33 +165,26 @@ void Fail(const std::string &why) {
   ++failures;
 }
 
-// Silent runs of at least min samples between two times.
-std::vector<Run> Gaps(const std::vector<uint8_t> &r, double from, double to, size_t min) {
-  size_t a = At(from, r.size()), b = At(to, r.size());
-  if (b <= a) return {};
-  std::vector<Run> gaps = SilentRuns(Span{r.data() + a, b - a}, min, 1);
-  for (Run &g : gaps) g.start += a;
-  return gaps;
-}
-
-// The engine's run from `from` to `to` with the stream started at each of
-// `starts`: the holes in the ring after a start, and the dropouts elsewhere
-// (printed, not counted).
+// The engine's run from `from` to `to`, its stream started at each of
+// `starts` and taken over by a crash at each of `crashes`: the holes after a
+// start fail; dropouts elsewhere are printed, not counted.
 int Holes(const std::vector<uint8_t> &r, double from, double to, const std::vector<double> &starts,
-          const char *what) {
-  int holes = 0, dropouts = 0;
-  for (const Run &g : Gaps(r, from, to, kDropout)) {
-    double t = double(g.start) / kRate;
-    bool game = false;
-    for (double s : starts) game = game || (t >= s - 0.05 && t <= s + kStartSpan);
-    const char *kind = !game ? "dropout" : g.length >= kHole ? "hole" : "short gap at a start";
-    printf("  %s of %.1f ms at %.3f s (%s)\n", kind, g.length * 1000.0 / kRate, t, what);
-    if (!game) ++dropouts;
-    else if (g.length >= kHole) ++holes;
+          const std::vector<double> &crashes, const char *what) {
+  size_t a = At(from, r.size()), b = At(to, r.size());
+  if (b <= a) return 0;
+  std::vector<double> s, c;
+  for (double x : starts) s.push_back(x - from);
+  for (double x : crashes) c.push_back(x - from);
+  const char *names[] = {"restart at a crash", "hole", "short gap", "dropout"};
+  int count[4] = {};
+  for (const Gap &g : StreamGaps(Span{r.data() + a, b - a}, kRate, s, c)) {
+    printf("  %s of %.1f ms at %.3f s (%s)\n", names[int(g.kind)], g.run.length * 1000.0 / kRate,
+           double(a + g.run.start) / kRate, what);
+    ++count[int(g.kind)];
   }
   printf("%s: %.1f s of engine sound, %d holes after a start of the stream, %d dropouts elsewhere\n",
-         what, to - from, holes, dropouts);
-  return holes;
+         what, to - from, count[int(GapKind::Hole)], count[int(GapKind::Dropout)]);
+  return count[int(GapKind::Hole)];
 }
 
 // Rail pulses between two times, except within the windows given.
@@ -243,7 +227,7 @@ int Gaps(const std::vector<uint8_t> &r, double start, double end) {
     return 1;
   }
   Span s = Window(r, At(from, r.size()), At(to, r.size()) - At(from, r.size()));
-  std::vector<Run> holes = SilentRuns(s, kDropout, 1), rails = RailRuns(s, kRail, 1);
+  std::vector<Run> holes = SilentRuns(s, kDropout * kRate / 1000, 1), rails = RailRuns(s, kRail, 1);
   double minutes = (to - from) / 60, longest = 0;
   for (const Run &g : holes) longest = std::fmax(longest, g.length * 1000.0 / kRate);
   printf("gaps: %.1f s of sound, %zu dropouts (%.1f a minute, longest %.1f ms), %zu rail pulses "
@@ -452,10 +436,8 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   for (auto it = t.at.equal_range("crash"); it.first != it.second; ++it.first)
     crashes.push_back(it.first->second);
   printf("crashes traced: %zu\n", crashes.size());
-  std::vector<double> starts = crashes;
   double engine = EngineStart(r, up, accel);
-  starts.push_back(engine);
-  int dry = Holes(r, engine, pause - 0.05, starts, "race");
+  int dry = Holes(r, engine, pause - 0.05, {engine}, crashes, "race");
   double back = -1;
   for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
     if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
@@ -467,8 +449,7 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   } else {
     back = FirstSound(r, back);
     printf("engine back %.3f s after the window\n", back - resume);
-    starts.push_back(back);
-    dry += Holes(r, back, close - 0.1, starts, "after the pause");
+    dry += Holes(r, back, close - 0.1, {back}, crashes, "after the pause");
   }
   if (dry) Fail(std::to_string(dry) + " holes after a start of the stream");
 

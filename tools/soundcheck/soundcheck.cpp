@@ -437,7 +437,7 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
     crashes.push_back(it.first->second);
   printf("crashes traced: %zu\n", crashes.size());
   double engine = EngineStart(r, up, accel);
-  int dry = Holes(r, engine, pause - 0.05, {engine}, crashes, "race");
+  int dry = Holes(r, engine, pause - 0.1, {engine}, crashes, "race");
   double back = -1;
   for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
     if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {

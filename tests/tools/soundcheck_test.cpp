@@ -165,37 +165,43 @@ TEST(SoundAnalysis, RailRunsAreUnderrunsNotClipping) {
 }
 
 // An engine tone with silences cut into it where a recording of the game
-// has them: the ring's second buffer not queued at a start (18 ms after the
-// first), the device restarting at a crash before the crash is heard, a
-// dropout of a busy machine far from any start.
+// has them: the ring's second buffer not queued at a start (a hole when the
+// first, 18 ms, has played), the device restarting at a crash before the
+// crash is heard, dropouts of a busy machine anywhere else.
 TEST(SoundAnalysis, StreamGapsTellTheGamesHolesFromTheMachines) {
   std::vector<uint8_t> v = Make(kRate * 6, Sine, 100, 20);
   auto cut = [&](double at, double ms) {
     size_t a = size_t(at * kRate), n = size_t(ms * kRate / 1000);
     for (size_t i = a; i < a + n; ++i) v[i] = 128;
   };
-  std::fill(v.begin(), v.begin() + kRate / 2, 128);  // the stream starts at 0.5 s
-  cut(0.518, 17.6);  // after its first buffer: a hole
-  cut(0.9, 7);       // within the ring, shorter than a hole
+  const double buffer = 18.2;
+  cut(0.518, 17.6);  // after the start's first buffer: a hole
+  cut(0.6, 12);      // later in the ring: a dropout
   cut(2.02, 6);      // crash traced at 2.0: the device restarts...
   cut(2.044, 17.6);  // ...and its first buffer is left alone: a hole
-  cut(3.03, 12);     // crash at 3.0: a long restart, then the ring whole
-  cut(5.0, 20);      // nowhere near a start: the machine's load
+  cut(3.03, 12);     // crash at 3.0: a long restart...
+  cut(3.060, 9);     // ...and a dropout after the first buffer, too short for a hole
+  cut(4.0, 20);      // nowhere near a start
   struct Expected {
     double at;
     GapKind kind;
-  } expected[] = {{0, GapKind::Dropout},  // the silence before the stream: not after a start
-                  {0.518, GapKind::Hole},    {0.9, GapKind::ShortGap}, {2.02, GapKind::Restart},
-                  {2.044, GapKind::Hole},    {3.03, GapKind::Restart}, {5.0, GapKind::Dropout}};
-  std::vector<Gap> gaps = StreamGaps(All(v), kRate, {0.5}, {2.0, 3.0});
+    size_t start;
+  } expected[] = {{0.518, GapKind::Hole, 0},    {0.6, GapKind::Dropout, 0},
+                  {2.02, GapKind::Restart, 0},  {2.044, GapKind::Hole, 1},
+                  {3.03, GapKind::Restart, 0},  {3.060, GapKind::Dropout, 0},
+                  {4.0, GapKind::Dropout, 0}};
+  std::vector<Gap> gaps = StreamGaps(All(v), kRate, buffer, {0.5}, {2.0, 3.0});
   ASSERT_EQ(std::size(expected), gaps.size());
   for (size_t k = 0; k < gaps.size(); ++k) {
     EXPECT_NEAR(expected[k].at, double(gaps[k].run.start) / kRate, 0.001) << k;
     EXPECT_EQ(expected[k].kind, gaps[k].kind) << k;
+    if (gaps[k].kind == GapKind::Hole) {
+      EXPECT_EQ(expected[k].start, gaps[k].start) << k;
+    }
   }
-  // Without the crashes' traces their holes lie nowhere near a start.
-  gaps = StreamGaps(All(v), kRate, {0.5}, {});
-  EXPECT_EQ(GapKind::Dropout, gaps[4].kind);
+  // Without the crash's trace its hole is taken for a dropout.
+  gaps = StreamGaps(All(v), kRate, buffer, {0.5}, {});
+  EXPECT_EQ(GapKind::Dropout, gaps[3].kind);
 }
 
 }  // namespace

@@ -62,17 +62,21 @@ std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance);
 // runs of kDropout ms on. A crash cuts the stream and the device restarts
 // before the crash is heard: the first gap from 50 ms before the trace to
 // 150 ms after it is that restart, and the stream starts again at its end.
-// A gap of kHole ms within kStartSpan of a start is a hole (the game's
-// ring not queued whole), a shorter one a short gap; a gap anywhere else is
-// a dropout (the machine's load).
+// A gap of kHole ms that begins when the first buffer of a start has played
+// (bufferMs after it, within kHoleSlack) is a hole: the ring was not queued
+// whole and the rest waited for the first buffer's return. Any other gap is
+// a dropout (the device running dry on a busy machine), which may fall
+// anywhere, so that only a hole's place tells it apart.
 const unsigned kDropout = 5, kHole = 10;  // ms
-const double kStartSpan = 0.6;            // s, more than a whole ring
-enum class GapKind { Restart, Hole, ShortGap, Dropout };
+const double kHoleSlack = 0.006;          // s
+enum class GapKind { Restart, Hole, Dropout };
 struct Gap {
   Run run;
   GapKind kind;
+  // A hole's start: an index into starts, or starts.size() + the crash's.
+  size_t start;
 };
-std::vector<Gap> StreamGaps(Span s, unsigned rate, std::vector<double> starts,
+std::vector<Gap> StreamGaps(Span s, unsigned rate, double bufferMs, std::vector<double> starts,
                             const std::vector<double> &crashes);
 
 }  // namespace soundcheck

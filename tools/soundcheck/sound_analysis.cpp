@@ -276,7 +276,7 @@ std::vector<Gap> StreamGaps(Span s, unsigned rate, double bufferMs, std::vector<
     double t = at(g.run.start);
     if (g.run.length * 1000 < size_t(rate) * kHole) continue;
     for (size_t k = 0; k < starts.size(); ++k)
-      if (std::fabs(t - starts[k] - bufferMs / 1000) <= kHoleSlack) {
+      if (t > starts[k] && t - starts[k] <= bufferMs / 1000 + kHoleSlack) {
         g.kind = GapKind::Hole;
         g.start = k;
       }

@@ -62,9 +62,10 @@ std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance);
 // runs of kDropout ms on. A crash cuts the stream and the device restarts
 // before the crash is heard: the first gap from 50 ms before the trace to
 // 150 ms after it is that restart, and the stream starts again at its end.
-// A gap of kHole ms that begins when the first buffer of a start has played
-// (bufferMs after it, within kHoleSlack) is a hole: the ring was not queued
-// whole and the rest waited for the first buffer's return. Any other gap is
+// A gap of kHole ms that begins before the first buffer of a start has
+// played (bufferMs after it, kHoleSlack allowed; the device may have cut its
+// beginning) is a hole: the ring was not queued whole and the rest waited
+// for the first buffer's return. Any other gap is
 // a dropout (the device running dry on a busy machine), which may fall
 // anywhere, so that only a hole's place tells it apart.
 const unsigned kDropout = 5, kHole = 10;  // ms

@@ -1,14 +1,16 @@
 #!/bin/sh
 # racer.exe heard through the test sound server: a race driven by a script of
 # keys (tests/game/sound_race.keys) is recorded and checked by the sound
-# checker (engine sound without underruns, the countdown's voices in order,
-# the crash sample, silence while paused, the skid sample heard only while
-# the game's trace says the mixer adds it), a race on a straight course
-# without barriers, where nothing gets in the car's way, has the engine's
-# pitch rise through a gear and fall at the change and, driven into a slide,
-# the skid heard while the car slides (tests/game/sound_slide.keys), and a
-# race with the sound switched off in the parameter record is silent. The
-# recordings stay in <build>/sound_e2e for review.
+# checker (engine sound without a hole where the game starts its stream: the
+# race's start, each crash, the resume; no rail pulse outside a crash; the
+# countdown's voices in order, the crash sample, silence while paused, the
+# skid sample heard only while the game's trace says the mixer adds it), a
+# race on a straight course without barriers, where nothing gets in the
+# car's way, has the engine's pitch rise through a gear and fall at the
+# change and, driven into a slide, the skid heard while the car slides
+# (tests/game/sound_slide.keys), and a race with the sound switched off in
+# the parameter record is silent. The recordings stay in <build>/sound_e2e
+# for review.
 # The races run in a Wine prefix and on an 8-bit Xvfb of their own: a window
 # of another test taking the focus would pause the game and its sound.
 # Arguments: <racer.exe> <sound_driver.exe> <soundcheck> <keys folder> <datakit>

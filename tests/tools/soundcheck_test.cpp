@@ -164,4 +164,44 @@ TEST(SoundAnalysis, RailRunsAreUnderrunsNotClipping) {
   EXPECT_TRUE(SilentRuns(All(flip), 10, 1).empty());
 }
 
+// An engine tone with silences cut into it where a recording of the game
+// has them: the ring's second buffer not queued at a start (a hole when the
+// first, 18 ms, has played), the device restarting at a crash before the
+// crash is heard, dropouts of a busy machine anywhere else.
+TEST(SoundAnalysis, StreamGapsTellTheGamesHolesFromTheMachines) {
+  std::vector<uint8_t> v = Make(kRate * 6, Sine, 100, 20);
+  auto cut = [&](double at, double ms) {
+    size_t a = size_t(at * kRate), n = size_t(ms * kRate / 1000);
+    for (size_t i = a; i < a + n; ++i) v[i] = 128;
+  };
+  const double buffer = 18.2;
+  cut(0.518, 17.6);  // after the start's first buffer: a hole
+  cut(0.6, 12);      // later in the ring: a dropout
+  cut(2.02, 6);      // crash traced at 2.0: the device restarts...
+  cut(2.044, 17.6);  // ...and its first buffer is left alone: a hole
+  cut(3.03, 12);     // crash at 3.0: a long restart...
+  cut(3.060, 9);     // ...and a dropout after the first buffer, too short for a hole
+  cut(4.0, 20);      // nowhere near a start
+  struct Expected {
+    double at;
+    GapKind kind;
+    size_t start;
+  } expected[] = {{0.518, GapKind::Hole, 0},    {0.6, GapKind::Dropout, 0},
+                  {2.02, GapKind::Restart, 0},  {2.044, GapKind::Hole, 1},
+                  {3.03, GapKind::Restart, 0},  {3.060, GapKind::Dropout, 0},
+                  {4.0, GapKind::Dropout, 0}};
+  std::vector<Gap> gaps = StreamGaps(All(v), kRate, buffer, {0.5}, {2.0, 3.0});
+  ASSERT_EQ(std::size(expected), gaps.size());
+  for (size_t k = 0; k < gaps.size(); ++k) {
+    EXPECT_NEAR(expected[k].at, double(gaps[k].run.start) / kRate, 0.001) << k;
+    EXPECT_EQ(expected[k].kind, gaps[k].kind) << k;
+    if (gaps[k].kind == GapKind::Hole) {
+      EXPECT_EQ(expected[k].start, gaps[k].start) << k;
+    }
+  }
+  // Without the crash's trace its hole is taken for a dropout.
+  gaps = StreamGaps(All(v), kRate, buffer, {0.5}, {});
+  EXPECT_EQ(GapKind::Dropout, gaps[3].kind);
+}
+
 }  // namespace

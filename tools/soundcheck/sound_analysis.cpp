@@ -253,4 +253,35 @@ std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance) {
   return Runs(s, minLength, [&](uint8_t v) { return v <= tolerance ? 1 : 255 - v <= tolerance ? 2 : 0; });
 }
 
+std::vector<Gap> StreamGaps(Span s, unsigned rate, double bufferMs, std::vector<double> starts,
+                            const std::vector<double> &crashes) {
+  std::vector<Run> runs = SilentRuns(s, size_t(rate) * kDropout / 1000, 1);
+  std::vector<Gap> gaps;
+  for (const Run &r : runs) gaps.push_back(Gap{r, GapKind::Dropout, 0});
+  auto at = [&](size_t i) { return double(i) / rate; };
+  for (double c : crashes) {
+    double back = c;
+    for (Gap &g : gaps) {
+      if (at(g.run.start) < c - 0.05) continue;
+      if (at(g.run.start) <= c + 0.15) {
+        g.kind = GapKind::Restart;
+        back = at(g.run.start + g.run.length);
+      }
+      break;
+    }
+    starts.push_back(back);
+  }
+  for (Gap &g : gaps) {
+    if (g.kind == GapKind::Restart) continue;
+    double t = at(g.run.start);
+    if (g.run.length * 1000 < size_t(rate) * kHole) continue;
+    for (size_t k = 0; k < starts.size(); ++k)
+      if (t > starts[k] && t - starts[k] <= bufferMs / 1000 + kHoleSlack) {
+        g.kind = GapKind::Hole;
+        g.start = k;
+      }
+  }
+  return gaps;
+}
+
 }  // namespace soundcheck

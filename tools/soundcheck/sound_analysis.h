@@ -57,4 +57,27 @@ std::vector<Run> SilentRuns(Span s, size_t minLength, int tolerance);
 // tolerance of 0 or of 255 (an 8-bit underrun padded with zero bytes).
 std::vector<Run> RailRuns(Span s, size_t minLength, int tolerance);
 
+// Gaps in a stream that the game starts at times `starts` (seconds into the
+// span) and that a crash takes over at `crashes` (the crash's trace): silent
+// runs of kDropout ms on. A crash cuts the stream and the device restarts
+// before the crash is heard: the first gap from 50 ms before the trace to
+// 150 ms after it is that restart, and the stream starts again at its end.
+// A gap of kHole ms that begins before the first buffer of a start has
+// played (bufferMs after it, kHoleSlack allowed; the device may have cut its
+// beginning) is a hole: the ring was not queued whole and the rest waited
+// for the first buffer's return. Any other gap is
+// a dropout (the device running dry on a busy machine), which may fall
+// anywhere, so that only a hole's place tells it apart.
+const unsigned kDropout = 5, kHole = 10;  // ms
+const double kHoleSlack = 0.006;          // s
+enum class GapKind { Restart, Hole, Dropout };
+struct Gap {
+  Run run;
+  GapKind kind;
+  // A hole's start: an index into starts, or starts.size() + the crash's.
+  size_t start;
+};
+std::vector<Gap> StreamGaps(Span s, unsigned rate, double bufferMs, std::vector<double> starts,
+                            const std::vector<double> &crashes);
+
 }  // namespace soundcheck

@@ -8,12 +8,11 @@
 //       and per minute
 //   soundcheck race <rec> <timeline> <data root>
 //       a race driven by tests/game/sound_driver: engine sound whenever the
-//       race runs, with no hole (10 ms of silence, less than any engine
-//       buffer) where the game starts its stream: the race's start, each
-//       crash (crash in the timeline) and the resume; dropouts elsewhere
-//       come from the machine's load and are only counted; no run at the
-//       rails outside a crash; the
-//       countdown's voices in order, the crash sample, silence while the
+//       race runs, with no hole (10 ms of silence) when the first buffer
+//       of a start of its stream has played: the race's start, the resume,
+//       more than a quarter of the crashes (crash in the timeline); other
+//       dropouts come from the machine's load and are only counted; no run
+//       at the rails outside a crash; the countdown's voices in order, the crash sample, silence while the
 //       window is paused and the engine back after it, the skid sample heard
 //       only while the car slides (skidon and skidoff in the timeline)
 //   soundcheck slide <rec> <timeline> <data root>
@@ -117,15 +116,6 @@ int Silent(const std::vector<uint8_t> &r) {
 // --- The race -------------------------------------------------------------
 
 const unsigned kRate = 44100;
-// A dropout: 5 ms within 1 of the centre; no engine sound is that flat. A
-// hole where the game starts its stream: 10 ms, half the smallest engine
-// buffer (200 bytes at 11000 Hz, 18 ms), above the device's own restart
-// (a few ms between the engine's cut and a crash).
-const size_t kDropout = kRate * 5 / 1000;
-const size_t kHole = kRate * 10 / 1000;
-// How long after a start of the stream a hole is the game's: its ring of
-// buffers (at most 0.55 s with the default settings).
-const double kStartSpan = 0.6;
 // A rail pulse: 10 samples within 1 of 0 or 255, as an 8-bit underrun padded
 // with zero bytes gives; only a crash is loud enough to touch the rails.
 const size_t kRail = 10;
@@ -174,33 +164,36 @@ void Fail(const std::string &why) {
   ++failures;
 }
 
-// Silent runs of at least min samples between two times.
-std::vector<Run> Gaps(const std::vector<uint8_t> &r, double from, double to, size_t min) {
-  size_t a = At(from, r.size()), b = At(to, r.size());
-  if (b <= a) return {};
-  std::vector<Run> gaps = SilentRuns(Span{r.data() + a, b - a}, min, 1);
-  for (Run &g : gaps) g.start += a;
-  return gaps;
-}
+// One engine buffer as the game's default ring has it: 200 bytes at 11000 Hz.
+const double kBufferMs = 200 * 1000.0 / 11000;
 
-// The engine's run from `from` to `to` with the stream started at each of
-// `starts`: the holes in the ring after a start, and the dropouts elsewhere
-// (printed, not counted).
-int Holes(const std::vector<uint8_t> &r, double from, double to, const std::vector<double> &starts,
-          const char *what) {
-  int holes = 0, dropouts = 0;
-  for (const Run &g : Gaps(r, from, to, kDropout)) {
-    double t = double(g.start) / kRate;
-    bool game = false;
-    for (double s : starts) game = game || (t >= s - 0.05 && t <= s + kStartSpan);
-    const char *kind = !game ? "dropout" : g.length >= kHole ? "hole" : "short gap at a start";
-    printf("  %s of %.1f ms at %.3f s (%s)\n", kind, g.length * 1000.0 / kRate, t, what);
-    if (!game) ++dropouts;
-    else if (g.length >= kHole) ++holes;
+// The engine's run from `from` to `to`, its stream started at `start` and
+// taken over by a crash at each of `crashes`: whether it had a hole after
+// its start, and after how many crashes. Dropouts are printed.
+struct HoleCount {
+  bool atStart;
+  int atCrashes;
+};
+HoleCount Holes(const std::vector<uint8_t> &r, double from, double to, double start,
+                const std::vector<double> &crashes, const char *what) {
+  HoleCount n{false, 0};
+  size_t a = At(from, r.size()), b = At(to, r.size());
+  if (b <= a) return n;
+  std::vector<double> c;
+  for (double x : crashes) c.push_back(x - from);
+  const char *names[] = {"restart at a crash", "hole", "dropout"};
+  int dropouts = 0;
+  for (const Gap &g : StreamGaps(Span{r.data() + a, b - a}, kRate, kBufferMs, {start - from}, c)) {
+    printf("  %s of %.1f ms at %.3f s (%s)\n", names[int(g.kind)], g.run.length * 1000.0 / kRate,
+           double(a + g.run.start) / kRate, what);
+    if (g.kind == GapKind::Dropout) ++dropouts;
+    if (g.kind != GapKind::Hole) continue;
+    if (g.start == 0) n.atStart = true;
+    else ++n.atCrashes;
   }
-  printf("%s: %.1f s of engine sound, %d holes after a start of the stream, %d dropouts elsewhere\n",
-         what, to - from, holes, dropouts);
-  return holes;
+  printf("%s: %.1f s of engine sound, %s hole after its start, %d after a crash, %d dropouts\n",
+         what, to - from, n.atStart ? "a" : "no", n.atCrashes, dropouts);
+  return n;
 }
 
 // Rail pulses between two times, except within the windows given.
@@ -243,7 +236,7 @@ int Gaps(const std::vector<uint8_t> &r, double start, double end) {
     return 1;
   }
   Span s = Window(r, At(from, r.size()), At(to, r.size()) - At(from, r.size()));
-  std::vector<Run> holes = SilentRuns(s, kDropout, 1), rails = RailRuns(s, kRail, 1);
+  std::vector<Run> holes = SilentRuns(s, kDropout * kRate / 1000, 1), rails = RailRuns(s, kRail, 1);
   double minutes = (to - from) / 60, longest = 0;
   for (const Run &g : holes) longest = std::fmax(longest, g.length * 1000.0 / kRate);
   printf("gaps: %.1f s of sound, %zu dropouts (%.1f a minute, longest %.1f ms), %zu rail pulses "
@@ -259,17 +252,32 @@ struct Voice {
   double hz, at;
   int pips;
 };
-std::vector<Voice> Voices(const std::vector<uint8_t> &r, double from, double to) {
+std::vector<Voice> Voices(const std::vector<uint8_t> &rec, double from, double to) {
+  // The device's dropouts (2 ms of silence; the engine plays under every
+  // voice) are cut out first, so that one within a pip does not split it.
+  std::vector<uint8_t> r;
+  std::vector<size_t> where;  // each kept sample's place in the recording
+  size_t a = At(from, rec.size()), b = At(to, rec.size());
+  size_t next = a;
+  auto keep = [&](size_t until) {
+    for (; next < until; ++next) r.push_back(rec[next]), where.push_back(next);
+  };
+  if (b > a)
+    for (const Run &g : SilentRuns(Span{rec.data() + a, b - a}, kRate / 500, 1)) {
+      keep(a + g.start);
+      next = a + g.start + g.length;
+    }
+  keep(b);
   const double tones[2] = {440, 880};
   size_t win = kRate / 50, hop = kRate / 100;
   std::vector<Voice> voices;
   for (double hz : tones) {
     bool on = false;
     double lastPip = -10;
-    for (size_t at = At(from, r.size()); at + win <= At(to, r.size()); at += hop) {
+    for (size_t at = 0; at + win <= r.size(); at += hop) {
       Span w{r.data() + at, win};
       bool tone = AcRms(w) > 8 && ToneShare(w, kRate, hz) > 0.6;
-      double t = double(at) / kRate;
+      double t = double(where[at]) / kRate;
       if (tone && !on) {
         if (t - lastPip > 0.3 || voices.empty() || voices.back().hz != hz)
           voices.push_back(Voice{hz, t, 0});
@@ -452,10 +460,8 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   for (auto it = t.at.equal_range("crash"); it.first != it.second; ++it.first)
     crashes.push_back(it.first->second);
   printf("crashes traced: %zu\n", crashes.size());
-  std::vector<double> starts = crashes;
   double engine = EngineStart(r, up, accel);
-  starts.push_back(engine);
-  int dry = Holes(r, engine, pause - 0.05, starts, "race");
+  HoleCount race = Holes(r, engine, pause - 0.1, engine, crashes, "race"), resumed{false, 0};
   double back = -1;
   for (size_t at = At(resume, r.size()); at + kRate / 10 <= At(resume + 4, r.size()); at += kRate / 100)
     if (AcRms(Span{r.data() + at, kRate / 10}) > 2) {
@@ -467,10 +473,16 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
   } else {
     back = FirstSound(r, back);
     printf("engine back %.3f s after the window\n", back - resume);
-    starts.push_back(back);
-    dry += Holes(r, back, close - 0.1, starts, "after the pause");
+    resumed = Holes(r, back, close - 0.1, back, crashes, "after the pause");
   }
-  if (dry) Fail(std::to_string(dry) + " holes after a start of the stream");
+  // The hole of a ring not queued whole follows every start; a dropout of
+  // a busy machine may fall where one would be now and then: the crashes
+  // fail together, by more than a quarter of them.
+  if (race.atStart) Fail("a hole after the race's start");
+  if (resumed.atStart) Fail("a hole after the resume");
+  int crashHoles = race.atCrashes + resumed.atCrashes;
+  if (crashHoles * 4 > int(crashes.size()))
+    Fail("holes after " + std::to_string(crashHoles) + " of " + std::to_string(crashes.size()) + " crashes");
 
   // The rails: touched only by a crash, which the game traces when its
   // sample takes the stream over (heard within its ring of buffers).

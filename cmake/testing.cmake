@@ -161,8 +161,11 @@ function(kx_wine_test name)
   add_test(NAME ${name} COMMAND ${locked} ${run} ${T_COMMAND}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _kx_test_env(${name} ISOLATED LOCK ${T_LOCK} LABELS ${T_LABELS} e2e)
+  # The end-to-end tests are the long ones: ctest starts them first, before
+  # it has timed them (a fresh build tree), the sound tests the very first.
+  set_tests_properties(${name} PROPERTIES COST 100)
   # Sound played in real time and recorded: ctest keeps cores free for it.
   if(T_SOUND)
-    set_tests_properties(${name} PROPERTIES PROCESSORS 4)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 4 COST 1000)
   endif()
 endfunction()

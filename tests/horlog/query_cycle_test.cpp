@@ -157,32 +157,34 @@ TEST_F(QueryCycleTest, ImmediateConnectFailureRetries) {
   EXPECT_EQ(QueryCycle::kConnecting, cycle.state());
 }
 
-TEST_F(QueryCycleTest, SilentServerTimesOutAndTheCycleGoesOn) {
-  StartAndConnect();
-  cycle.OnConnected(0);
-  host.Advance(29999);
-  EXPECT_TRUE(host.clientOpen);
-  host.Advance(1);
-  EXPECT_EQ("No answer from the server in 30 seconds", host.Last());
-  EXPECT_FALSE(host.clientOpen);
-  host.Advance(5000);
-  EXPECT_EQ(2, host.opened);
-  EXPECT_TRUE(host.clientOpen);
-}
-
-TEST_F(QueryCycleTest, ShorterTimeOutIsKeptAndNamed) {
-  cycle.SetTimeout(2000);
-  StartAndConnect();
-  cycle.OnConnected(0);
-  host.Advance(1999);
-  EXPECT_TRUE(host.clientOpen);
-  host.Advance(1);
-  EXPECT_EQ("No answer from the server in 2 seconds", host.Last());
-  EXPECT_FALSE(host.clientOpen);
-  // The retry keeps it.
-  host.Advance(5000);
-  EXPECT_EQ(2, host.opened);
-  EXPECT_EQ(host.now + 2000, host.timeoutDue);
+TEST(QueryCycleTimeOut, SilentServerTimesOutAndTheCycleGoesOn) {
+  // The standard 30 seconds, and a shorter time-out set by the host.
+  struct Case {
+    unsigned ms;
+    const char *status;
+  } cases[] = {{0, "No answer from the server in 30 seconds"},
+               {2000, "No answer from the server in 2 seconds"}};
+  for (const Case &c : cases) {
+    FakeHost host;
+    QueryCycle cycle(host);
+    host.cycle = &cycle;
+    cycle.SetServer("time.example.org");
+    if (c.ms) cycle.SetTimeout(c.ms);
+    const unsigned ms = c.ms ? c.ms : QueryCycle::kTimeoutMs;
+    cycle.Start(0);
+    host.Advance(10);
+    cycle.OnConnected(0);
+    host.Advance(ms - 1);
+    EXPECT_TRUE(host.clientOpen) << ms;
+    host.Advance(1);
+    EXPECT_EQ(c.status, host.Last());
+    EXPECT_FALSE(host.clientOpen) << ms;
+    // The retry after 5 s keeps the same time-out.
+    host.Advance(5000);
+    EXPECT_EQ(2, host.opened) << ms;
+    EXPECT_TRUE(host.clientOpen) << ms;
+    EXPECT_EQ(host.now + ms, host.timeoutDue) << ms;
+  }
 }
 
 TEST_F(QueryCycleTest, LookupThatNeverEndsTimesOut) {

@@ -81,12 +81,6 @@ home2=$(mktemp -d)
 cmp -s "$built/DATA/CPRM128" "$home2/DATA/CPRM128" || fail "no factory record for a new player"
 rm -rf "$home2"
 
-click() {
-  xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
-}
 # shot <name>: the play display captured into the keep dir, for rgb and whites.
 shot() {
   file="$keep/$1.png"

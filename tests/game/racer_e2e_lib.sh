@@ -98,6 +98,15 @@ whites() {
   convert "$file" -crop "$3x$4+$1+$2" -fill black +opaque white -fill white -opaque white \
     -format "%[fx:round(mean*w*h)]" info:
 }
+# click <x> <y>: a press held 0.2 s and its release on the picture, whose
+# origin on the display is (ox, oy). Scripts that need another click define
+# their own.
+click() {
+  xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
 # The game's window gets the keyboard (other programs' windows may share
 # the display).
 focus_game() {

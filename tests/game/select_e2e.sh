@@ -13,12 +13,6 @@ racer=$1
 . "$(dirname "$0")/racer_e2e_lib.sh"
 one_game "$KX_BINARY_DIR/select_e2e"
 
-click() {
-  xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
-}
 shot() {
   sleep 0.5
   file="$keep/${name}_$1.png"

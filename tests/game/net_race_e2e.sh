@@ -215,9 +215,10 @@ after_race() {
   side_origin "net results"
   sleep 1
   shot "ranking$1"
-  # Nine rows of names in white over the table.
+  # Nine rows of names in white over the table (the system's white or the
+  # palette's own, 63 of 63 showing as 252).
   names=$(convert "$file" -crop 170x270+130+100 -depth 8 -format %c histogram:info:- |
-    awk '/#FFFFFF/ { print $1 + 0 }')
+    awk '/#FFFFFF|#FCFCFC/ { n += $1 } END { print n + 0 }')
   [ "${names:-0}" -gt 300 ] || fail "ranking $1: no names in the table (${names:-0} white pixels)"
   click 320 200
   wait_count "Screen: network" $(($1 + 1)) 20 || fail "not back in the lobby after race $1"

@@ -93,9 +93,10 @@ near() {
   done
   return $d
 }
-# whites <x> <y> <w> <h>: white pixels (drawn text) in a rectangle.
+# whites <x> <y> <w> <h>: white pixels (drawn text) in a rectangle: the
+# system's white or the pictures' own (63 of 63 shows as 252).
 whites() {
-  convert "$file" -crop "$3x$4+$1+$2" -fill black +opaque white -fill white -opaque white \
+  convert "$file" -crop "$3x$4+$1+$2" -fuzz 3% -fill black +opaque white -fill white -opaque white \
     -format "%[fx:round(mean*w*h)]" info:
 }
 # click <x> <y>: a press held 0.2 s and its release on the picture, whose

@@ -312,24 +312,29 @@ wait_count "Screen: menu" 2 20 || fail "the host is not back at its menu"
 # A new session with B started again; in its race B pauses, and is then
 # stopped: A, held by that pause, hears nothing more from B and leaves the
 # wait within about ten seconds with the box naming the player who left.
-cp "$work/b/log.txt" "$keep/b_first.log"
-on b
-if [ -n "$OFFSIDE" ]; then start TRAVONE_NET_OFFSIDE=$OFFSIDE; else start; fi
-to_menu && side_origin menu
-on a
-side_origin menu
-session 2
-[ "$status" -eq 0 ] || exit 1
-start_race 4 74 96
-wait_count "Net frame 40:" 4 60 || fail "race 4 not under way"
-on b
-focus_game
-xdotool keydown p
-sleep 0.3
-xdotool keyup p
-wait_count "Screen: pause" 1 10 || fail "B did not pause"
-on a
-wait_count "Screen: pause" 1 10 || fail "A was not held by B's pause"
+# paused_race <session>: B started again joins A's next session; in its race
+# (race session + 2) B pauses and A is held by that pause.
+paused_race() {
+  cp "$work/b/log.txt" "$keep/b_before_session$1.log"
+  on b
+  if [ -n "$OFFSIDE" ]; then start TRAVONE_NET_OFFSIDE=$OFFSIDE; else start; fi
+  to_menu && side_origin menu
+  on a
+  side_origin menu
+  session "$1"
+  [ "$status" -eq 0 ] || exit 1
+  start_race $(($1 + 2)) 74 96
+  wait_count "Net frame 40:" $(($1 + 2)) 60 || fail "race $(($1 + 2)) not under way"
+  on b
+  focus_game
+  xdotool keydown p
+  sleep 0.3
+  xdotool keyup p
+  wait_count "Screen: pause" 1 10 || fail "B did not pause"
+  on a
+  wait_count "Screen: pause" $(($1 - 1)) 10 || fail "A was not held by B's pause"
+}
+paused_race 2
 sleep 3
 kill -STOP "$pid_b"
 stopped=$(date +%s)
@@ -345,23 +350,7 @@ wait_count "Screen: menu" 3 20 || fail "the host is not back at its menu after t
 
 # A third session: B pauses again; A, held by that pause, leaves at once on
 # Escape and is back at its menu.
-cp "$work/b/log.txt" "$keep/b_second.log"
-on b
-start
-to_menu && side_origin menu
-on a
-side_origin menu
-session 3
-[ "$status" -eq 0 ] || exit 1
-start_race 5 74 96
-wait_count "Net frame 40:" 5 60 || fail "race 5 not under way"
-on b
-focus_game
-xdotool keydown p
-sleep 0.3
-xdotool keyup p
-on a
-wait_count "Screen: pause" 2 10 || fail "A was not held by B's second pause"
+paused_race 3
 sleep 1
 focus_game
 escaped=$(date +%s%N)

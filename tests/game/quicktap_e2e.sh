@@ -6,8 +6,8 @@
 # on their Back button the menu (and presses nothing there); a tap of P
 # pauses the race and does not also end the pause, a tap of Space ends it, a
 # tap of Q leaves the race. Both quit questions, the menu's Quit button's and
-# the window's close box's, are readable on a capture of the X screen: the
-# question's text and the two buttons.
+# the window's close box's, in the menu and over a race, are readable on a
+# capture of the X screen: the question's text and the two buttons.
 # Captures and traces stay in <build>/quicktap_e2e for review.
 # Arguments: <racer.exe>, a path in the Windows build tree.
 set -u
@@ -82,5 +82,17 @@ else
   xdotool key alt+F4
   answer Return
 fi
+ends
+
+# 3. The close box over a race, drawn while the race's colours are the
+# display's; OK ends the game.
+r="$work/racebox"
+cp -r "$KX_DATA_DIR" "$r"
+start racebox "$r" TRAVONE_START=arcade TRAVONE_DUMP_FRAME=60
+wait_count "Dump: frame 60 written" 1 60 || fail "no race frames"
+focus_game
+xdotool key alt+F4
+quit_box_readable "$keep/race_closebox.png" || fail "the close box's question over the race is not readable"
+answer Return
 ends
 exit $status

@@ -8,7 +8,8 @@
 # both see the ranking and come back to the lobby, and race again. B's car
 # is kept far out on the grass beside the road (TRAVONE_NET_OFFSIDE) in every
 # race: A takes every state of it. In a third race B is killed: A's race
-# ends within seconds with the box naming the player who left, and A is back
+# ends within seconds with the box naming the player who left, readable on
+# a capture of the screen, and A is back
 # at its menu. Then B starts again and joins a new session; in its race B
 # pauses and is stopped (SIGSTOP): A leaves the wait for the end of that pause
 # within about ten seconds and is back at its menu. In a third session A,
@@ -21,6 +22,7 @@
 set -u
 racer=$1
 . "$(dirname "$0")/racer_e2e_lib.sh"
+. "$(dirname "$0")/quitbox_lib.sh"
 tools=$KX_SOURCE_DIR/tools/testenv
 keep="$bin/net_race_e2e"
 rm -rf "$keep"
@@ -170,24 +172,6 @@ cpu() {
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
-# box_shot <what>: the game's message box, within 15 s, as a capture of the
-# whole screen shows it; bright: its mean brightness in %.
-box_shot() {
-  bright=
-  i=0
-  box=
-  while [ -z "$box" ] && [ $i -lt 150 ]; do
-    box=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
-    sleep 0.1
-    i=$((i + 1))
-  done
-  [ -n "$box" ] || return 1
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$keep/${side}_$1.png"
-  bright=$(convert "$keep/${side}_$1.png" -colorspace gray -format "%[fx:round(100*mean)]" info:)
-}
-
 # frames <log>: the frame lines, numbered by race (a race's count starts at 1).
 frames() {
   grep -a "Net frame [0-9]*:" "$1" | sed 's/.*Net frame //; s/\r$//' |
@@ -298,10 +282,8 @@ kill -9 "$pid"
 killed=$(date +%s)
 pid_b=
 on a
-# For review: the box over the race as the screen shows it (still black
-# there, though the box window itself is drawn right).
-box_shot box3
-echo "the box over the host's race: ${bright:-no}% bright in a capture of the screen"
+# The box over the race, as the monitor shows it: its text and OK button.
+quit_box_readable "$keep/a_box3.png" 1 || fail "the box over the race is not readable"
 answer Return 15
 took=$(($(date +%s) - killed))
 echo "the host told of the guest's departure after $took s"

@@ -97,6 +97,20 @@ TEST_F(KitData, CircuitsKeepTheirInvariants) {
         EXPECT_LE(std::abs(TrajctTab[k].line[2 * l]), 4000);
         EXPECT_GE(TrajctTab[k].line[2 * l + 1], 1920);
       }
+    // The start area: nothing over the line, then one roofed stand of at
+    // most 8 steps (objects 53 and 54); longer, its roofs fill the sky from
+    // the grid at the full detail levels.
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(0, c.steps[k].object) << "line step " << k;
+    int stands = 0, runs = 0;
+    for (int k = 1; k <= n; ++k) {
+      const bool stand = c.steps[k].object == 53 || c.steps[k].object == 54;
+      if (stand && road != 128) EXPECT_LE(k, 14) << "stand beyond the start run at " << k;
+      if (stand && (k == 1 || (c.steps[k - 1].object != 53 && c.steps[k - 1].object != 54))) ++runs;
+      if (stand && k <= 14) ++stands;
+    }
+    EXPECT_EQ(1, road == 128 ? 1 : runs) << "roofed stands in more than one run";
+    EXPECT_GE(stands, 2);
+    EXPECT_LE(stands, 8);
     if (road == 128) {
       std::set<int> objs;
       for (int k = 1; k <= n; ++k) objs.insert(c.steps[k].object);

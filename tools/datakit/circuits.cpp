@@ -59,6 +59,15 @@ const Design kDesigns[kCircuits] = {
 const int kStartRun = 14;  // straight, flat steps after the line
 const int kGridRun = 40;   // straight, flat steps before it (the grid is 30)
 
+// The roadside of step k of the start run: nothing over the line, the
+// roofed stand (53 and 54 alternating) on kStandSteps, terraces after it.
+const int kStandFirst = 3, kStandSteps = 8;
+int StartObject(int k) {
+  if (k < kStandFirst) return 0;
+  if (k < kStandFirst + kStandSteps) return (k % 2) ? 53 : 54;
+  return (k % 2) ? 58 : 59;
+}
+
 struct Step {
   int curvature = 0, slope = 0, surface = 0, object = 0, marking = 0, width = 0;
 };
@@ -266,11 +275,12 @@ Course Build(const Design &d, int index) {
     }
   }
 
-  // Start and grid: grandstands, wide road, painted lines.
+  // Start and grid: wide road, painted lines; after the line an open
+  // view, a roofed grandstand, then open terraces.
   for (int k = 1; k <= kStartRun; ++k) {
     Step &st = c.steps[size_t(k)];
     st.surface = 0;
-    st.object = (k % 2) ? 53 : 54;
+    st.object = StartObject(k);
     st.marking = 5;
     st.width = 1500;
   }

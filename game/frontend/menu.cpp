@@ -89,10 +89,6 @@ void F1_ClearScreen() {
   if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
 }
 
-void F1_ShowWhole(KX_Bmap *b) {
-  if (b && KX_Screen_Var) KX_BitMove(b, KX_Screen_Var, 0, 0, i16(b->width - 1), i16(b->height - 1), 0, 0, 0);
-}
-
 // A fade that shows the picture again at each step: a picture copied to the
 // window while the palette was black would stay black. skip: while Escape is
 // held the fade does not wait (the introduction, and the fade out of it into
@@ -103,7 +99,7 @@ static void FadeShowing(KX_Palette *p, u16 ms, KX_Bmap *shown, bool skip) {
   for (;;) {
     if (!skip || !KX_KeyMap(27)) KX_Sync();
     bool done = KX_ExecuteGradiant() != 0;
-    if (shown) F1_ShowWhole(shown);
+    if (shown) KX_BitMoveWhole(shown, KX_Screen_Var, 0, 0, 0);
     if (done) return;
   }
 }
@@ -115,7 +111,7 @@ static void IntroFade(KX_Palette *p, u16 ms, KX_Bmap *shown) { FadeShowing(p, ms
 i16 F1_DrawLogo(const char *name, i16 ms) {
   KX_Bmap *pic = F1_LoadScreenPicture(name, KX_BMAP_MEMORY);
   IntroFade(nullptr, 500, nullptr);
-  F1_ShowWhole(pic);
+  KX_BitMoveWhole(pic, KX_Screen_Var, 0, 0, 0);
   KX_Palette *pal = F1_LoadScreenPalette(name);
   IntroFade(pal, 500, pic);
   KX_FreeBmap(pic);
@@ -146,7 +142,7 @@ void DisplayTravoneScreen() {
   KX_GradiantPalette(nullptr, 1000);
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_BMap0 = F1_LoadScreenPicture("PREZDEF", KX_BMAP_MASKED);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   KX_Palette *pal = F1_LoadScreenPalette("PREZDEF");
   F1_FadeInShowing(pal, 500, KX_BMap0);
   KX_FreePalette(pal);
@@ -205,8 +201,8 @@ void ShowMenu() {
     const MRect &r = kMenuButtons[l.button];
     F1_DrawCentred(KX_BMap0, ML_Message(LangueParm, l.text), i16((r.left + r.right) / 2), i16(r.top + 5));
   }
-  KX_BitMove(KX_BMap0, KX_BMap1, 0, 0, i16(KX_BMap0->width - 1), i16(KX_BMap0->height - 1), 0, 0, 0);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_BMap1, 0, 0, 0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   InitMouse();
   UpdateMouse();
 }

@@ -43,9 +43,8 @@ KX_Palette *F1_LoadScreenPalette(const char *name);
 void F1_FadeInShowing(KX_Palette *p, u16 ms, KX_Bmap *shown);
 // Draws a language text centred on x at y into a bitmap (transparent).
 void F1_DrawCentred(KX_Bmap *into, const char *text, i16 centreX, i16 y);
-// The screen cleared; a whole picture copied to the screen at (0, 0).
+// The screen cleared.
 void F1_ClearScreen();
-void F1_ShowWhole(KX_Bmap *b);
 
 // Plugs the menu, the title picture and the fatal exit into the race's calls.
 void F1_PlugFrontEnd();

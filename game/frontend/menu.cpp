@@ -11,6 +11,7 @@
 #include "credits.h"
 #include "data_files.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_font.h"
 #include "kx_input.h"
@@ -46,7 +47,7 @@ i32 F1_MenuButtonAt(MPoint p) {
 void AlertExit(i16 code) {
   char text[32];
   snprintf(text, sizeof text, "Error : %d", code);
-  KX_Error(0, text);
+  KX_Error(KX_ERR_FATAL, text);
   // Error reports switched off: the game still cannot go on.
   KX_Exit(1);
 }
@@ -55,9 +56,9 @@ void AlertExit(i16 code) {
 // fatal box, then the game's own exit.
 static void MissingFile(const char *dir, const char *name, const char *ext) {
   char text[96];
-  snprintf(text, sizeof text, "Error : 128 (%s>%s.%s missing or damaged)", dir, name, ext);
+  snprintf(text, sizeof text, "Error : %d (%s>%s.%s missing or damaged)", KX_ALERT_NO_DATA, dir, name, ext);
   KX_Printf("%s\n", text);
-  KX_Error(0, text);
+  KX_Error(KX_ERR_FATAL, text);
   KX_Exit(1);
 }
 
@@ -174,9 +175,9 @@ void F1_StartDemonstration() {
   KX_SetDirectory("DATA");
   // The loader gives an unfilled block for a missing file: a drive of
   // nothing, which is no demonstration.
-  if (KX_FileSize(name) < sizeof(AutoPlay)) AlertExit(128);
+  if (KX_FileSize(name) < sizeof(AutoPlay)) AlertExit(KX_ALERT_NO_DATA);
   MyAutoPlay = LoadDATA_Alloc_Ptr_AutoPlay("Auto", d.recording);
-  if (!MyAutoPlay) AlertExit(128);
+  if (!MyAutoPlay) AlertExit(KX_ALERT_NO_DATA);
   CircSel = d.circuit;
   InitBoiteDeVitesse(ConcParm);
 }

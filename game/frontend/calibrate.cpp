@@ -13,10 +13,10 @@
 #include "menu.h"
 #include "shell.h"
 
-u8 F1_Joy1, F1_Joy2;
-i16 JoyTestFlag;
+static u8 F1_Joy1, F1_Joy2;  // the sticks that answered when the box opened
+static i16 JoyTestFlag;      // the stick the box reads and calibrates
 
-const MRect kCalibrateRects[CB_COUNT] = {
+static const MRect kCalibrateRects[CB_COUNT] = {
     {310, 219, 401, 244}, {7, 219, 133, 244}, {159, 37, 341, 65}, {220, 70, 280, 136},
     {159, 140, 341, 168}, {19, 39, 146, 166}, {9, 175, 399, 208},
 };

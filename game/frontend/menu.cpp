@@ -28,10 +28,10 @@
 #include "shell.h"
 #include "sound_fx.h"
 
-i16 CurrentDemoNmr;
+static i16 CurrentDemoNmr;  // 0 at start, then 1 to 3: the demonstration shown last
 
 // Championship and practice lie left of arcade and network, 279 wide.
-const MRect kMenuButtons[MB_COUNT] = {
+static const MRect kMenuButtons[MB_COUNT] = {
     {510, 403, 612, 424}, {27, 403, 129, 424}, {27, 35, 306, 205},  {333, 35, 612, 205},
     {27, 219, 306, 390},  {333, 219, 612, 389}, {269, 403, 371, 424},
 };

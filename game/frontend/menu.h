@@ -7,12 +7,8 @@
 #include "kx_bmap.h"
 #include "kx_palette.h"
 
-// Demonstration state.
-extern i16 CurrentDemoNmr;  // 0 at start, then 1 to 3: the one shown last
-
 // Main menu buttons in the order a click is tested.
 enum MenuButton { MB_QUIT, MB_CREDITS, MB_CHAMPIONSHIP, MB_ARCADE, MB_PRACTICE, MB_NETWORK, MB_OPTIONS, MB_COUNT };
-extern const MRect kMenuButtons[MB_COUNT];
 // The button under p, or MB_COUNT.
 i32 F1_MenuButtonAt(MPoint p);
 

@@ -204,7 +204,7 @@ void KX_BuildMask(KX_Bmap *b) {
 }
 
 void KX_BitMoveWhole(KX_Bmap *src, KX_Bmap *dst, i16 dx, i16 dy, u16 transparent) {
-  if (src) KX_BitMoveWhole(src, dst, dx, dy, transparent);
+  if (src) KX_BitMove(src, dst, 0, 0, i16(src->width - 1), i16(src->height - 1), dx, dy, transparent);
 }
 
 void KX_BitMove(KX_Bmap *src, KX_Bmap *dst, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx, i16 dy,

@@ -162,8 +162,7 @@ void KX_FreeBmap(KX_Bmap *b) {
 KX_Bmap *KX_BmapCopy(const KX_Bmap *b) {
   KX_Bmap *copy = KX_InitBmap(u16(b->width), u16(b->height), b->kind);
   if (copy)
-    KX_BitMove(const_cast<KX_Bmap *>(b), copy, 0, 0, i16(b->width - 1), i16(b->height - 1), 0,
-               0, 0);
+    KX_BitMoveWhole(const_cast<KX_Bmap *>(b), copy, 0, 0, 0);
   return copy;
 }
 
@@ -202,6 +201,10 @@ KX_Bmap *KX_CreateCompBmap(const void *image, u32 size, u16 kind) {
 
 void KX_BuildMask(KX_Bmap *b) {
   if (!b || b->kind != KX_BMAP_MASKED) KX_Error(KX_ERR_NO_MASK, nullptr);
+}
+
+void KX_BitMoveWhole(KX_Bmap *src, KX_Bmap *dst, i16 dx, i16 dy, u16 transparent) {
+  if (src) KX_BitMove(src, dst, 0, 0, i16(src->width - 1), i16(src->height - 1), dx, dy, transparent);
 }
 
 void KX_BitMove(KX_Bmap *src, KX_Bmap *dst, i16 x1, i16 y1, i16 x2, i16 y2, i16 dx, i16 dy,

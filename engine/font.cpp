@@ -184,7 +184,7 @@ void ShowEntry(const KX_Font *font, KX_Bmap *work, KX_Bmap *background, i16 back
   }
   KX_Sync();
   if (KX_Screen_Var)
-    KX_BitMove(work, KX_Screen_Var, 0, 0, i16(work->width - 1), i16(work->height - 1), x, y, 0);
+    KX_BitMoveWhole(work, KX_Screen_Var, x, y, 0);
 }
 
 bool Accepted(u16 c, u16 flags) {

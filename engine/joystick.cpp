@@ -9,7 +9,7 @@
 #include "kx_sys_joystick.h"
 
 WIN_JoyCal WIN_Joy[2];
-u8 WIN_JoyCount;
+static u8 WIN_JoyCount;  // devices the driver reports
 u32 WIN_JoyStick[2] = {WIN_JOY_ABSENT, WIN_JOY_ABSENT};
 const KX_Sys_JoyPort *KX_JoyPort_Var = &KX_Sys_Joystick;
 

@@ -50,6 +50,8 @@ void KX_BuildMask(KX_Bmap *bitmap);
 
 void KX_BitMove(KX_Bmap *source, KX_Bmap *destination, i16 x1, i16 y1, i16 x2, i16 y2,
                 i16 dx, i16 dy, u16 transparent);
+// The whole of source to (dx, dy) of destination; nothing when either is null.
+void KX_BitMoveWhole(KX_Bmap *source, KX_Bmap *destination, i16 dx, i16 dy, u16 transparent);
 void KX_FastBitMove(KX_Bmap *source, KX_Bmap *destination, i16 x1, i16 y1, i16 x2, i16 y2,
                     i16 dx, i16 dy);
 

@@ -31,6 +31,12 @@ enum : u16 {
   KX_ERR_ZONE_UNDEFINED = 132,    // zone not defined
   KX_ERR_ZONE_TAKEN = 133,        // zone already defined
   KX_ERR_COLOUR_DEPTH = 65535,    // display colour depth not supported (its text by system language)
+  KX_ERR_DETAIL_ONLY = 65535,     // no text of its own: the report shows the detail alone
+};
+
+// The game's alert numbers, shown as "Error : %d" in a KX_ERR_FATAL report.
+enum : i16 {
+  KX_ALERT_NO_DATA = 128,  // a parameter record, table block or required file missing or damaged
 };
 
 // The texts of KORVEX.ERM, one per code above but the colour depth's.

@@ -8,7 +8,7 @@
 #include "kx_file.h"
 #include "kx_picture.h"
 
-KX_Bmap *canyonBmap = nullptr;
+static KX_Bmap *canyonBmap = nullptr;  // material bitmap, rows of 256 bytes
 
 void ChangeBufMode(i16 mode) {
   ApplyBufMode(mode);

@@ -6,7 +6,6 @@
 
 struct KX_Bmap;
 
-extern KX_Bmap *canyonBmap;  // material bitmap, rows of 256 bytes
 
 void ChangeBufMode(i16 mode);
 

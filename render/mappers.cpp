@@ -19,7 +19,7 @@ i32 MaterialRows = 0;
 
 i32 MUL400[MUL400_ROWS];
 i16 CurText = 0, CurText2 = 0;
-i32 LowTextureLine = 0;
+static i32 LowTextureLine = 0;  // rows drawn from the low-detail strip
 TexUV tabBorderAText[TEXT_ROWS];
 TexUV tabBorderBText[TEXT_ROWS];
 

@@ -34,7 +34,6 @@ extern i32 MaterialRows;
 
 extern i32 MUL400[MUL400_ROWS];
 extern i16 CurText, CurText2;
-extern i32 LowTextureLine;
 extern TexUV tabBorderAText[TEXT_ROWS];
 extern TexUV tabBorderBText[TEXT_ROWS];
 

@@ -15,15 +15,15 @@
 #include "win_world.h"
 #include "wing_api.h"
 
-HDC WinGWorld;
+static HDC WinGWorld;
 u32 WIN_PaletteCounter;
 KX_Bmap *WIN_BackScreen;
 KX_Bmap *WIN_ScreenBis;
-u8 WIN_Graphics;
+static u8 WIN_Graphics;
 HDC hDC;
-HBITMAP hBmp;
-HGDIOBJ hoDC;
-HBITMAP ghBitmapMonochrome;
+static HBITMAP hBmp;
+static HGDIOBJ hoDC;
+static HBITMAP ghBitmapMonochrome;
 u32 WIN_ColorTableBuilds;
 
 namespace {

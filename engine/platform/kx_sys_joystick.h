@@ -17,7 +17,6 @@ struct WIN_JoyCal {
 
 const u32 WIN_JOY_ABSENT = 0xFFFF;  // id of a stick that did not answer
 extern WIN_JoyCal WIN_Joy[2];
-extern u8 WIN_JoyCount;             // devices the driver reports
 extern u32 WIN_JoyStick[2];         // 0 and 1, or WIN_JOY_ABSENT
 
 // What the driver needs of the system.

@@ -11,7 +11,7 @@
 #include "kx_sys_palette.h"
 #include "win_world.h"
 
-KX_Palette *WIN_CurrentPalette;
+static KX_Palette *WIN_CurrentPalette;
 
 namespace {
 const int kSysColorIndex[19] = {

@@ -32,14 +32,9 @@ struct WING_Bmap {
 };
 #pragma pack(pop)
 
-extern HDC WinGWorld;
 extern u32 WIN_PaletteCounter;
 extern KX_Bmap *WIN_ScreenBis;
-extern u8 WIN_Graphics;
 extern HDC hDC;
-extern HBITMAP hBmp;
-extern HGDIOBJ hoDC;
-extern HBITMAP ghBitmapMonochrome;
 extern u32 WIN_ColorTableBuilds;  // colour tables rebuilt before a blit, for the tests
 
 void WIN_MoveBmapToBmap(KX_Bmap *source, KX_Bmap *destination, i16 x1, i16 y1, i16 x2, i16 y2,
@@ -70,7 +65,6 @@ void WIN_OpenGraphics();
 void InitDC();
 
 // Palette management.
-extern KX_Palette *WIN_CurrentPalette;
 u16 WIN_GetNbEntryPalette();
 void WIN_OpenWorldPalette();
 void WIN_OpenWorldPalette1();

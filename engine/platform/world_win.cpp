@@ -15,7 +15,8 @@
 
 WIN_World WinWorld;
 u8 MessageProcess;
-WIN_AppCallback ActivateAppCallback, DesactivateAppCallback;
+WIN_AppCallback ActivateAppCallback;
+static WIN_AppCallback DesactivateAppCallback;
 
 namespace {
 void Pump(MSG &msg) {

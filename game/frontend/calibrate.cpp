@@ -13,10 +13,10 @@
 #include "menu.h"
 #include "shell.h"
 
-u8 F1_Joy1, F1_Joy2;
-i16 JoyTestFlag;
+static u8 F1_Joy1, F1_Joy2;  // the sticks that answered when the box opened
+static i16 JoyTestFlag;      // the stick the box reads and calibrates
 
-const MRect kCalibrateRects[CB_COUNT] = {
+static const MRect kCalibrateRects[CB_COUNT] = {
     {310, 219, 401, 244}, {7, 219, 133, 244}, {159, 37, 341, 65}, {220, 70, 280, 136},
     {159, 140, 341, 168}, {19, 39, 146, 166}, {9, 175, 399, 208},
 };
@@ -25,17 +25,13 @@ namespace {
 
 KX_Bmap *TypeBack;  // the box's own background under the type button
 
-MRect Moved(const MRect &r, i16 dx, i16 dy) {
-  return {i16(r.left + dx), i16(r.top + dy), i16(r.right + dx), i16(r.bottom + dy)};
-}
-
 void ToScreen(const MRect &r) {
   if (KX_BMap0 && KX_Screen_Var) KX_BitMove(KX_BMap0, KX_Screen_Var, r.left, r.top, r.right, r.bottom, r.left, r.top, 0);
 }
 
 void ShowAll() {
   if (KX_BMap0 && KX_Screen_Var)
-    KX_BitMove(KX_BMap0, KX_Screen_Var, 0, 0, i16(KX_BMap0->width - 1), i16(KX_BMap0->height - 1), 0, 0, 0);
+    KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
 }
 
 // A label centred on a box button, into both copies.
@@ -95,7 +91,7 @@ void F1_Calibrate(u16 stick, i16 dx, i16 dy) {
     if (s == 1) KX_Sys_JoyCalDownRight(stick);
     if (s == 2) KX_Sys_JoyCalCenter(stick);
   }
-  MRect in = Moved(m, dx, dy);
+  MRect in = MovedMRect(m, dx, dy);
   if (KX_BMap0) KX_RectFill(KX_BMap0, i16(in.left + 2), i16(in.top + 2), i16(in.right - 2), i16(in.bottom - 2), 14);
   ToScreen(in);
   KX_Sys_SaveCalibration(nullptr);
@@ -103,10 +99,10 @@ void F1_Calibrate(u16 stick, i16 dx, i16 dy) {
 
 void F1_LoopCalibrate(i16 dx, i16 dy) {
   i16 type = F1_JoyType == -7 ? -7 : -4, stick = 0;
-  MRect field = Moved(kCalibrateRects[CB_POSITION], dx, dy);
+  MRect field = MovedMRect(kCalibrateRects[CB_POSITION], dx, dy);
   bool dot = false;
   MPoint last = {0, 0};
-  MRect typeRect = Moved(kCalibrateRects[CB_TYPE], dx, dy);
+  MRect typeRect = MovedMRect(kCalibrateRects[CB_TYPE], dx, dy);
   bool ok = false;
   for (;;) {
     if (F1_ExitApp) break;
@@ -129,12 +125,12 @@ void F1_LoopCalibrate(i16 dx, i16 dy) {
     }
     i32 hit = CB_COUNT;
     for (i32 b = CB_OK; b <= CB_CALIBRATE; ++b)
-      if (SPtInMRect(p, Moved(kCalibrateRects[b], dx, dy))) hit = b;
+      if (SPtInMRect(p, MovedMRect(kCalibrateRects[b], dx, dy))) hit = b;
     if (hit == CB_COUNT) {
       UpdateMouse();
       continue;
     }
-    MRect r = Moved(kCalibrateRects[hit], dx, dy);
+    MRect r = MovedMRect(kCalibrateRects[hit], dx, dy);
     F1_DrawIncrustBox(r);
     F1_WaitNoButton();
     F1_RestoreBox(r);
@@ -176,16 +172,16 @@ void F1_CalibrateJoystick() {
   KX_Bmap *under = KX_InitBmap(u16(box->width), u16(box->height), KX_BMAP_MEMORY);
   if (under) KX_BitMove(KX_BMap0, under, dx, dy, i16(dx + box->width - 1), i16(dy + box->height - 1), 0, 0, 0);
   for (KX_Bmap *b : {KX_BMap0, KX_BMap1})
-    KX_BitMove(box, b, 0, 0, i16(box->width - 1), i16(box->height - 1), dx, dy, 0);
-  Label(Moved(kCalibrateRects[CB_OK], dx, dy), 29);
-  Label(Moved(kCalibrateRects[CB_CANCEL], dx, dy), 24);
-  Label(Moved(kCalibrateRects[CB_STICK], dx, dy), F1_Joy1 ? 40 : -1);
-  MRect t = Moved(kCalibrateRects[CB_TYPE], dx, dy);
+    KX_BitMoveWhole(box, b, dx, dy, 0);
+  Label(MovedMRect(kCalibrateRects[CB_OK], dx, dy), 29);
+  Label(MovedMRect(kCalibrateRects[CB_CANCEL], dx, dy), 24);
+  Label(MovedMRect(kCalibrateRects[CB_STICK], dx, dy), F1_Joy1 ? 40 : -1);
+  MRect t = MovedMRect(kCalibrateRects[CB_TYPE], dx, dy);
   TypeBack = KX_InitBmap(61, 67, KX_BMAP_MEMORY);
   if (TypeBack) KX_BitMove(KX_BMap1, TypeBack, t.left, t.top, t.right, t.bottom, 0, 0, 0);
   if (F1_JoyType != -7 && KX_BMap3)
     for (KX_Bmap *b : {KX_BMap0, KX_BMap1}) KX_BitMove(KX_BMap3, b, 0, 122, 60, 188, t.left, t.top, 0);
-  Label(Moved(kCalibrateRects[CB_CALIBRATE], dx, dy), 42);
+  Label(MovedMRect(kCalibrateRects[CB_CALIBRATE], dx, dy), 42);
   ShowAll();
   ShowCurs(0);
 
@@ -194,7 +190,7 @@ void F1_CalibrateJoystick() {
   HideCurs();
   if (under)
     for (KX_Bmap *b : {KX_BMap0, KX_BMap1})
-      KX_BitMove(under, b, 0, 0, i16(under->width - 1), i16(under->height - 1), dx, dy, 0);
+      KX_BitMoveWhole(under, b, dx, dy, 0);
   ShowAll();
   KX_FreeBmap(box);
   if (under) KX_FreeBmap(under);

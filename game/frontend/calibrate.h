@@ -4,12 +4,8 @@
 #pragma once
 #include "cursor.h"
 
-extern u8 F1_Joy1, F1_Joy2;  // the sticks that answered when the box opened
-extern i16 JoyTestFlag;      // the stick the box reads and calibrates
-
 // Box elements, relative to the box's top left corner.
 enum CalibrateButton { CB_OK, CB_CANCEL, CB_STICK, CB_TYPE, CB_CALIBRATE, CB_POSITION, CB_MESSAGE, CB_COUNT };
-extern const MRect kCalibrateRects[CB_COUNT];
 
 // The position field's dot for a stick position (0 to 65535 on each axis).
 MPoint F1_JoyDot(u16 x, u16 y);

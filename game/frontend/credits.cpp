@@ -17,7 +17,7 @@
 #include "menu.h"
 #include "shell.h"
 
-u16 NbLine;
+static u16 NbLine;  // the lines read
 char *Text[kCreditLines];
 char Code[kCreditLines][3];
 

@@ -9,7 +9,6 @@
 #include "kx_types.h"
 
 const int kCreditLines = 100;
-extern u16 NbLine;
 extern char *Text[kCreditLines];  // each line's text, a copy in the arena
 extern char Code[kCreditLines][3];
 

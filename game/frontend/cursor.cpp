@@ -13,6 +13,10 @@ bool SPtInMRect(MPoint p, const MRect &r) {
   return p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom;
 }
 
+MRect MovedMRect(const MRect &r, i16 dx, i16 dy) {
+  return {i16(r.left + dx), i16(r.top + dy), i16(r.right + dx), i16(r.bottom + dy)};
+}
+
 static bool SoftCursor() { return F1_WorldDisplayMode() == 0; }
 
 static i16 ClampTo(i16 v, i16 hi) { return v < 0 ? 0 : v > hi ? hi : v; }
@@ -66,7 +70,7 @@ void ShowCurs(i16 refresh) {
   F1_Cursor.active = 1;
   ++F1_Cursor.drawnX;
   if (refresh && KX_BMap0 && KX_BMap1)
-    KX_BitMove(KX_BMap0, KX_BMap1, 0, 0, i16(KX_BMap0->width - 1), i16(KX_BMap0->height - 1), 0, 0, 0);
+    KX_BitMoveWhole(KX_BMap0, KX_BMap1, 0, 0, 0);
 }
 
 static void Line(i16 x1, i16 y1, i16 x2, i16 y2, u16 colour) {

@@ -14,6 +14,8 @@ struct MPoint {
   i16 x, y;
 };
 bool SPtInMRect(MPoint p, const MRect &r);
+// r moved by (dx, dy).
+MRect MovedMRect(const MRect &r, i16 dx, i16 dy);
 
 // The cursor's square in UTILS and the bounds of its top left corner.
 const i16 kCursorSize = 21;

@@ -11,6 +11,7 @@
 #include "credits.h"
 #include "data_files.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_file.h"
 #include "kx_font.h"
 #include "kx_input.h"
@@ -27,10 +28,10 @@
 #include "shell.h"
 #include "sound_fx.h"
 
-i16 CurrentDemoNmr;
+static i16 CurrentDemoNmr;  // 0 at start, then 1 to 3: the demonstration shown last
 
 // Championship and practice lie left of arcade and network, 279 wide.
-const MRect kMenuButtons[MB_COUNT] = {
+static const MRect kMenuButtons[MB_COUNT] = {
     {510, 403, 612, 424}, {27, 403, 129, 424}, {27, 35, 306, 205},  {333, 35, 612, 205},
     {27, 219, 306, 390},  {333, 219, 612, 389}, {269, 403, 371, 424},
 };
@@ -46,7 +47,7 @@ i32 F1_MenuButtonAt(MPoint p) {
 void AlertExit(i16 code) {
   char text[32];
   snprintf(text, sizeof text, "Error : %d", code);
-  KX_Error(0, text);
+  KX_Error(KX_ERR_FATAL, text);
   // Error reports switched off: the game still cannot go on.
   KX_Exit(1);
 }
@@ -55,9 +56,9 @@ void AlertExit(i16 code) {
 // fatal box, then the game's own exit.
 static void MissingFile(const char *dir, const char *name, const char *ext) {
   char text[96];
-  snprintf(text, sizeof text, "Error : 128 (%s>%s.%s missing or damaged)", dir, name, ext);
+  snprintf(text, sizeof text, "Error : %d (%s>%s.%s missing or damaged)", KX_ALERT_NO_DATA, dir, name, ext);
   KX_Printf("%s\n", text);
-  KX_Error(0, text);
+  KX_Error(KX_ERR_FATAL, text);
   KX_Exit(1);
 }
 
@@ -89,10 +90,6 @@ void F1_ClearScreen() {
   if (KX_Screen_Var) KX_ClearBmap(KX_Screen_Var);
 }
 
-void F1_ShowWhole(KX_Bmap *b) {
-  if (b && KX_Screen_Var) KX_BitMove(b, KX_Screen_Var, 0, 0, i16(b->width - 1), i16(b->height - 1), 0, 0, 0);
-}
-
 // A fade that shows the picture again at each step: a picture copied to the
 // window while the palette was black would stay black. skip: while Escape is
 // held the fade does not wait (the introduction, and the fade out of it into
@@ -103,7 +100,7 @@ static void FadeShowing(KX_Palette *p, u16 ms, KX_Bmap *shown, bool skip) {
   for (;;) {
     if (!skip || !KX_KeyMap(27)) KX_Sync();
     bool done = KX_ExecuteGradiant() != 0;
-    if (shown) F1_ShowWhole(shown);
+    if (shown) KX_BitMoveWhole(shown, KX_Screen_Var, 0, 0, 0);
     if (done) return;
   }
 }
@@ -115,7 +112,7 @@ static void IntroFade(KX_Palette *p, u16 ms, KX_Bmap *shown) { FadeShowing(p, ms
 i16 F1_DrawLogo(const char *name, i16 ms) {
   KX_Bmap *pic = F1_LoadScreenPicture(name, KX_BMAP_MEMORY);
   IntroFade(nullptr, 500, nullptr);
-  F1_ShowWhole(pic);
+  KX_BitMoveWhole(pic, KX_Screen_Var, 0, 0, 0);
   KX_Palette *pal = F1_LoadScreenPalette(name);
   IntroFade(pal, 500, pic);
   KX_FreeBmap(pic);
@@ -146,7 +143,7 @@ void DisplayTravoneScreen() {
   KX_GradiantPalette(nullptr, 1000);
   F1_RaceHooks.ReleaseBitMapDATA();
   KX_BMap0 = F1_LoadScreenPicture("PREZDEF", KX_BMAP_MASKED);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   KX_Palette *pal = F1_LoadScreenPalette("PREZDEF");
   F1_FadeInShowing(pal, 500, KX_BMap0);
   KX_FreePalette(pal);
@@ -178,9 +175,9 @@ void F1_StartDemonstration() {
   KX_SetDirectory("DATA");
   // The loader gives an unfilled block for a missing file: a drive of
   // nothing, which is no demonstration.
-  if (KX_FileSize(name) < sizeof(AutoPlay)) AlertExit(128);
+  if (KX_FileSize(name) < sizeof(AutoPlay)) AlertExit(KX_ALERT_NO_DATA);
   MyAutoPlay = LoadDATA_Alloc_Ptr_AutoPlay("Auto", d.recording);
-  if (!MyAutoPlay) AlertExit(128);
+  if (!MyAutoPlay) AlertExit(KX_ALERT_NO_DATA);
   CircSel = d.circuit;
   InitBoiteDeVitesse(ConcParm);
 }
@@ -205,8 +202,8 @@ void ShowMenu() {
     const MRect &r = kMenuButtons[l.button];
     F1_DrawCentred(KX_BMap0, ML_Message(LangueParm, l.text), i16((r.left + r.right) / 2), i16(r.top + 5));
   }
-  KX_BitMove(KX_BMap0, KX_BMap1, 0, 0, i16(KX_BMap0->width - 1), i16(KX_BMap0->height - 1), 0, 0, 0);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_BMap1, 0, 0, 0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   InitMouse();
   UpdateMouse();
 }

@@ -7,12 +7,8 @@
 #include "kx_bmap.h"
 #include "kx_palette.h"
 
-// Demonstration state.
-extern i16 CurrentDemoNmr;  // 0 at start, then 1 to 3: the one shown last
-
 // Main menu buttons in the order a click is tested.
 enum MenuButton { MB_QUIT, MB_CREDITS, MB_CHAMPIONSHIP, MB_ARCADE, MB_PRACTICE, MB_NETWORK, MB_OPTIONS, MB_COUNT };
-extern const MRect kMenuButtons[MB_COUNT];
 // The button under p, or MB_COUNT.
 i32 F1_MenuButtonAt(MPoint p);
 
@@ -43,9 +39,8 @@ KX_Palette *F1_LoadScreenPalette(const char *name);
 void F1_FadeInShowing(KX_Palette *p, u16 ms, KX_Bmap *shown);
 // Draws a language text centred on x at y into a bitmap (transparent).
 void F1_DrawCentred(KX_Bmap *into, const char *text, i16 centreX, i16 y);
-// The screen cleared; a whole picture copied to the screen at (0, 0).
+// The screen cleared.
 void F1_ClearScreen();
-void F1_ShowWhole(KX_Bmap *b);
 
 // Plugs the menu, the title picture and the fatal exit into the race's calls.
 void F1_PlugFrontEnd();

@@ -23,14 +23,23 @@
 #include "shell.h"
 #include "sound_fx.h"
 
-const MRect kOptButtons[OB_COUNT] = {
+// The buttons' places on the picture.
+static const MRect kOptButtons[OB_COUNT] = {
     {159, 73, 276, 101},  {159, 130, 276, 158}, {159, 187, 276, 215}, {159, 244, 276, 272},
     {159, 301, 276, 329}, {159, 358, 276, 386}, {385, 54, 468, 114},  {504, 54, 587, 114},
     {385, 122, 468, 147}, {504, 122, 587, 147}, {385, 155, 468, 215}, {504, 155, 587, 215},
     {385, 250, 468, 310}, {503, 250, 587, 311}, {385, 345, 445, 411}, {504, 345, 587, 405},
 };
-MRect OptButtons[OB_COUNT];
-OptionsState F1_Options;
+// The buttons as they are hit: the music buttons move out of reach outside
+// sound mode 3.
+static MRect OptButtons[OB_COUNT];
+
+// The screen's own state.
+struct OptionsState {
+  i16 lastMode;  // last non-zero sound mode
+  i16 preview;   // the music preview plays
+};
+static OptionsState F1_Options;
 
 namespace {
 

@@ -10,21 +10,10 @@ enum OptionButton {
   OB_SWITCH, OB_MODE, OB_PREVIEW, OB_MUSIC, OB_DIFFICULTY, OB_GEARBOX,
   OB_LANGUAGE, OB_DETAIL, OB_CALIBRATE, OB_BACK, OB_COUNT
 };
-// The buttons as they are hit: the music buttons move out of reach outside
-// sound mode 3.
-extern MRect OptButtons[OB_COUNT];
-extern const MRect kOptButtons[OB_COUNT];  // their places on the picture
 // The button under p, or OB_COUNT.
 i32 F1_OptionButtonAt(MPoint p);
 // The record's control shown on a control row.
 i32 F1_ControlOfRow(i32 button);
-
-// The screen's own state.
-struct OptionsState {
-  i16 lastMode;  // last non-zero sound mode
-  i16 preview;   // the music preview plays
-};
-extern OptionsState F1_Options;
 
 // One step of the detail cycle: (buffer mode, simplifie) to the next, with
 // its road points; pairs the cycle does not know stay as they are.

@@ -185,7 +185,7 @@ void F1_DisplayPauseMessage(i16) {
   F1_NetworkPause = 0;
   F1_NetPeerPause = 0;
   if (saved && KX_Screen_Var)
-    KX_BitMove(saved, KX_Screen_Var, 0, 0, i16(saved->width - 1), i16(saved->height - 1), 0, 0, 0);
+    KX_BitMoveWhole(saved, KX_Screen_Var, 0, 0, 0);
   if (saved) KX_FreeBmap(saved);
   if (picture) KX_FreeBmap(picture);
   PauseEngine(0);

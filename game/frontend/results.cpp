@@ -38,9 +38,8 @@ const u16 kFaceColour = 14;
 const i16 kTextStore = 22, kTextContinue = 23, kTextMenu = 21, kTextYes = 18, kTextNo = 19,
           kTextAlert1 = 27, kTextAlert2 = 28;
 
-void CopyWhole(KX_Bmap *from, KX_Bmap *to) {
-  if (from && to) KX_BitMove(from, to, 0, 0, i16(from->width - 1), i16(from->height - 1), 0, 0, 0);
-}
+// The alert box's buttons, from its top left corner.
+const MRect kAlertYes = {29, 131, 99, 159}, kAlertNo = {207, 132, 277, 160};
 
 void Text(KX_Bmap *b, const char *t, i16 x, i16 y) {
   if (b && MyFont) KX_StringDisplay(MyFont, b, t, x, y, 1);
@@ -78,7 +77,7 @@ void DrawRows(KX_Bmap *b, const ChampRow rows[10]) {
 // shown picture then becomes the clean copy.
 void DrawFace(const MRect &r, i16 dx, i16 dy, i16 text) {
   if (!KX_BMap0) return;
-  MRect m = {i16(r.left + dx), i16(r.top + dy), i16(r.right + dx), i16(r.bottom + dy)};
+  MRect m = MovedMRect(r, dx, dy);
   KX_RectFill(KX_BMap0, i16(m.left + 2), i16(m.top + 2), i16(m.right - 2), i16(m.bottom - 2), kFaceColour);
   if (MyFont) {
     const char *t = ML_Message(LangueParm, text);
@@ -86,7 +85,7 @@ void DrawFace(const MRect &r, i16 dx, i16 dy, i16 text) {
     KX_StringDisplay(MyFont, KX_BMap0, t, i16(cx - KX_TextLen(MyFont, t) / 2),
                      i16(cy - MyFont->cellHeight / 2), 1);
   }
-  CopyWhole(KX_BMap0, KX_BMap1);
+  KX_BitMoveWhole(KX_BMap0, KX_BMap1, 0, 0, 0);
 }
 
 void Label(KX_Bmap *b, const MRect &r, i16 text) {
@@ -139,13 +138,13 @@ i16 DoDisplayClsmt() {
   F1_ChampRaceTable(place, TabPositions, ChmpBarem, rows);
   DrawRows(KX_BMap1, rows);
   F1_ClearScreen();
-  F1_ShowWhole(KX_BMap1);
+  KX_BitMoveWhole(KX_BMap1, KX_Screen_Var, 0, 0, 0);
   ShowArrivee();
   F1_ChampRecordRace(race, place, TabPositions);
   KX_Palette *pal = F1_LoadScreenPalette("CLASSMNT");
   KX_GradiantPalette(pal, 500);
   // Shown again with its palette in (see FadeIn of the selection screens).
-  F1_ShowWhole(KX_BMap1);
+  KX_BitMoveWhole(KX_BMap1, KX_Screen_Var, 0, 0, 0);
   ShowArrivee();
   F1_Delay(10000);
   KX_GradiantPalette(nullptr, 500);
@@ -159,18 +158,18 @@ i16 DoDisplayClsmt() {
   F1_ClearScreen();
 
   F1_ChampStandingRow = i16(F1_ChampStandings(CurrentChmpnt, ChmpBarem, rows));
-  CopyWhole(KX_BMap0, KX_BMap1);
+  KX_BitMoveWhole(KX_BMap0, KX_BMap1, 0, 0, 0);
   DrawRows(KX_BMap1, rows);
   MRect store, cont, menu;
   F1_ResultButtons(race, &store, &cont, &menu);
   Label(KX_BMap1, store, kTextStore);
   Label(KX_BMap1, cont, kTextContinue);
   Label(KX_BMap1, menu, kTextMenu);
-  CopyWhole(KX_BMap1, KX_BMap0);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap1, KX_BMap0, 0, 0, 0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   InitMouse();
   KX_GradiantPalette(pal, 500);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   F1_TraceScreen("results");
 
   i16 result = 0;
@@ -225,8 +224,7 @@ i16 StopRacingAndDClsmt() {
 
 i16 DoAlert(i16 x, i16 y) {
   HideCurs();
-  const MRect yes = {i16(x + 29), i16(y + 131), i16(x + 99), i16(y + 159)};
-  const MRect no = {i16(x + 207), i16(y + 132), i16(x + 277), i16(y + 160)};
+  const MRect yes = MovedMRect(kAlertYes, x, y), no = MovedMRect(kAlertNo, x, y);
   const MRect area = {i16(x + 20), i16(y + 33), i16(x + 292), i16(y + 117)};
   KX_Bmap *alert = F1_LoadScreenPicture("ALERT", KX_BMAP_MASKED);
   KX_Bmap *saved0 = KX_InitBmap(640, 438, KX_BMAP_MEMORY);
@@ -234,14 +232,13 @@ i16 DoAlert(i16 x, i16 y) {
   if (saved0 && KX_BMap0) KX_BitMove(KX_BMap0, saved0, 0, 0, 639, 437, 0, 0, 0);
   if (saved1 && KX_BMap1) KX_BitMove(KX_BMap1, saved1, 0, 0, 639, 437, 0, 0, 0);
 
-  if (alert && KX_BMap0)
-    KX_BitMove(alert, KX_BMap0, 0, 0, i16(alert->width - 1), i16(alert->height - 1), x, y, 1);
+  KX_BitMoveWhole(alert, KX_BMap0, x, y, 1);
   i16 centre = i16((area.left + area.right) / 2);
   F1_DrawCentred(KX_BMap0, ML_Message(LangueParm, kTextAlert1), centre, i16(area.top + 5));
   F1_DrawCentred(KX_BMap0, ML_Message(LangueParm, kTextAlert2), centre, i16(area.top + 17));
-  DrawFace(MRect{29, 131, 99, 159}, x, y, kTextYes);
-  DrawFace(MRect{207, 132, 277, 160}, x, y, kTextNo);
-  F1_ShowWhole(KX_BMap0);
+  DrawFace(kAlertYes, x, y, kTextYes);
+  DrawFace(kAlertNo, x, y, kTextNo);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   ShowCurs(0);
   F1_TraceScreen("alert");
 
@@ -285,11 +282,11 @@ i16 F1_NetDisplayClassment() {
     DrawRow(KX_BMap1, k, shown, distance);
   }
   F1_ClearScreen();
-  F1_ShowWhole(KX_BMap1);
+  KX_BitMoveWhole(KX_BMap1, KX_Screen_Var, 0, 0, 0);
   ShowArrivee();
   KX_Palette *pal = F1_LoadScreenPalette("CLASSMNT");
   KX_GradiantPalette(pal, 500);
-  F1_ShowWhole(KX_BMap1);
+  KX_BitMoveWhole(KX_BMap1, KX_Screen_Var, 0, 0, 0);
   ShowArrivee();
   F1_TraceScreen("net results");
   while (!F1_ExitApp && !F1_Event()) F1_PollPause(kPollMs);
@@ -315,13 +312,13 @@ void F1_DisplayEndGameScreen(i16 kind) {
   F1_RaceHooks.ReleaseBitMapDATA();
   void *song = F1_LoadModule(F1_EndMusic(kind));
   KX_BMap0 = F1_LoadScreenPicture(F1_EndPicture(kind), KX_BMAP_MASKED);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   i16 car = Playing_Mode == PLAY_CHAMPIONSHIP ? CurrentChmpnt.car : TimeExtdF1Nmr;
   char name[16];
   F1_EndPalette(kind, i16(car < 0 ? 0 : car), name, sizeof name);
   KX_Palette *pal = F1_LoadScreenPalette(name);
   KX_GradiantPalette(pal, 500);
-  F1_ShowWhole(KX_BMap0);
+  KX_BitMoveWhole(KX_BMap0, KX_Screen_Var, 0, 0, 0);
   F1_StartModule(song);
   F1_TraceScreen(F1_EndPicture(kind));
   F1_Delay(10000);

@@ -7,7 +7,7 @@
 #include "network.h"
 #include "player_car.h"
 
-NetLobby F1_Lobby;
+static NetLobby F1_Lobby;
 
 void F1_LobbyOpen(i8 fresh) {
   F1_Lobby.startAllowed = fresh ? 1 : 0;

@@ -16,7 +16,6 @@ struct NetLobby {
   u8 startAllowed;  // the server's Start acts (with at least one client)
   u16 back;         // clients back from the race (messages 12)
 };
-extern NetLobby F1_Lobby;
 
 // Opening of the network screen: fresh 1 from the main menu, 0 after a
 // race, when Start waits until every client is back.

@@ -163,10 +163,8 @@ void DrawNameList() {
 void DrawInformation() {
   if (!KX_BMap0) return;
   if (BmapBackInfo) {
-    KX_BitMove(BmapBackInfo, KX_BMap0, 0, 0, i16(BmapBackInfo->width - 1), i16(BmapBackInfo->height - 1),
-               kInfo.left, kInfo.top, 0);
-    KX_BitMove(BmapBackInfo, KX_BMap1, 0, 0, i16(BmapBackInfo->width - 1), i16(BmapBackInfo->height - 1),
-               kInfo.left, kInfo.top, 0);
+    KX_BitMoveWhole(BmapBackInfo, KX_BMap0, kInfo.left, kInfo.top, 0);
+    KX_BitMoveWhole(BmapBackInfo, KX_BMap1, kInfo.left, kInfo.top, 0);
   }
   KXNetworkHostName(F1_NetComputerName, sizeof F1_NetComputerName);
   const char *protocol = F1_Protocol >= 0 && F1_Protocol < KXProtocolCount ? KXProtocolEnum[F1_Protocol] : "";
@@ -208,8 +206,8 @@ bool OpenDialog(Dialog &d, const char *name) {
 
 void CloseDialog(Dialog &d) {
   if (d.saved) {
-    KX_BitMove(d.saved, KX_BMap0, 0, 0, i16(d.saved->width - 1), i16(d.saved->height - 1), d.x, d.y, 0);
-    KX_BitMove(d.saved, KX_BMap1, 0, 0, i16(d.saved->width - 1), i16(d.saved->height - 1), d.x, d.y, 0);
+    KX_BitMoveWhole(d.saved, KX_BMap0, d.x, d.y, 0);
+    KX_BitMoveWhole(d.saved, KX_BMap1, d.x, d.y, 0);
     KX_FreeBmap(d.saved);
   }
   Show();

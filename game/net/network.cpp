@@ -40,8 +40,9 @@ char F1_NetPlayerName[kNameField];
 char F1_NetComputerName[255];
 PlayerEntry NetListInfoF1[9];
 NetCarList NetListF1;
-F1NetChoc LChoc[20];
-u16 LChocCount;
+// On the server, the bumps that clients reported in this frame.
+static F1NetChoc LChoc[20];
+static u16 LChocCount;
 u32 F1_NetFrames;
 u8 F1_NetPauseSent;
 // Set by a frame wait that took the whole frame (not a pause, quit or end).
@@ -108,7 +109,9 @@ static u32 LibraryClock() { return KX_ReadTimer(); }
 
 NetShellHooks F1_NetShell = {DefaultMessage, NoBeep,      EscapeKey,   NoIdle,
                              DefaultTrace,   NoNetScreen, LibraryClock};
-u32 F1_NetSilenceMs = 10000;
+// A race's frame wait that hears nothing from a peer for this long takes
+// that peer as gone (message 65535).
+static u32 F1_NetSilenceMs = 10000;
 
 void F1_ResetNetShell() {
   F1_NetShell = NetShellHooks{DefaultMessage, NoBeep,      EscapeKey,   NoIdle,

@@ -23,8 +23,6 @@ extern char F1_NetPlayerName[netfmt::kNameField];
 extern char F1_NetComputerName[255];
 extern netfmt::PlayerEntry NetListInfoF1[9];
 extern NetCarList NetListF1;
-extern F1NetChoc LChoc[20];
-extern u16 LChocCount;
 // Frames exchanged in full since the race was set up.
 extern u32 F1_NetFrames;
 // This machine's pause has been announced (message 9) and not yet ended.
@@ -42,9 +40,6 @@ struct NetShellHooks {
   u32 (*DrawNetWorkDlg)(i8 fresh);     // the network screen, 1: a race follows
   u32 (*Clock)();                      // milliseconds, for the frame waits
 };
-// A race's frame wait that hears nothing from a peer for this long takes
-// that peer as gone (message 65535).
-extern u32 F1_NetSilenceMs;
 extern NetShellHooks F1_NetShell;
 void F1_ResetNetShell();
 // Plugs the network functions into the race's hooks.

@@ -13,6 +13,7 @@
 #include "champ.h"
 #include "ini.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_input.h"
 #include "kx_lib.h"
 #include "network.h"
@@ -49,9 +50,6 @@ i16 F1_FinalLapFlag;
 i32 F1_MaxDerap, F1_MaxBracage, F1_Decroche, F1_DecrocheSound, F1_MaxVitesse;
 
 namespace {
-
-// The game's fatal code for a parameter record or table block it could not get.
-const i16 kAlertNoBlock = 128;
 
 u8 carListsLoaded;
 i32 lastPosition;
@@ -199,7 +197,7 @@ void F1_InitCircParams() {
 
   F1_LoadCircParams();
   if (!CircPrm) {
-    F1_RaceHooks.AlertExit(kAlertNoBlock);
+    F1_RaceHooks.AlertExit(KX_ALERT_NO_DATA);
     return;
   }
   if (MyAutoPlay) KX_Release(MyAutoPlay);
@@ -278,7 +276,7 @@ void F1_InitTables() {
   }
   if (!TestTabMap) TestTabMap = static_cast<CollisionTables *>(KX_GetMem(sizeof(CollisionTables)));
   if (!TestTabMap) {
-    F1_RaceHooks.AlertExit(kAlertNoBlock);
+    F1_RaceHooks.AlertExit(KX_ALERT_NO_DATA);
     return;
   }
   for (auto &table : TestTabMap->table)
@@ -287,7 +285,7 @@ void F1_InitTables() {
     TraceRandMap = reinterpret_cast<i16 (*)[10]>((reinterpret_cast<uintptr_t>(TraceRandBlock) + 1) &
                                                  ~uintptr_t(1));
   if (!TraceRandMap) {
-    F1_RaceHooks.AlertExit(kAlertNoBlock);
+    F1_RaceHooks.AlertExit(KX_ALERT_NO_DATA);
     return;
   }
   for (int r = 0; r < kTraceRows; ++r)

@@ -8,6 +8,7 @@
 #include "data_files.h"
 #include "engine_mixer.h"
 #include "kx_arena.h"
+#include "kx_errors.h"
 #include "kx_bmap.h"
 #include "kx_file.h"
 #include "kx_font.h"
@@ -119,7 +120,7 @@ void F1_Exit() {
 }
 
 void Error_Debug(const char *text) {
-  KX_Error(65535, text);
+  KX_Error(KX_ERR_DETAIL_ONLY, text);
   F1_Exit();
   // Nothing of the game may run on a shut-down library.
   exit(1);

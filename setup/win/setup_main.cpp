@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -660,23 +659,22 @@ void TSetupForm::UninstallBtnClick() {
   std::string full = FullPath(ui::GetText(Item(kInstallSheet, IDC_EDITINSTALLDIR)));
   if (!full.empty()) {
     std::string dir = WithBackslash(full);
-    RemoveTempLeftovers(dir, PakSubdirectories(pak_.entries));
+    std::vector<std::string> subdirs = PakSubdirectories(pak_.entries);
+    RemoveTempLeftovers(dir, subdirs);
     std::vector<std::string> names = {"Pegqust.exe", "Pegqust.hlp"};
-    std::set<std::string> subdirs;
     for (const PakEntry &e : pak_.entries) {
       std::string name = e.name;
       std::replace(name.begin(), name.end(), '/', '\\');
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-      for (size_t cut = name.find_last_of('\\'); cut != std::string::npos && cut > 0;
-           cut = name.find_last_of('\\', cut - 1))
-        subdirs.insert(name.substr(0, cut));
     }
     for (const std::string &name : names) {
       std::string path = dir + name;
       if (FileExists(path) && !DeleteFileA(path.c_str())) left.push_back(path);
     }
     // deepest first: longer names sort behind their parents
-    for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) RemoveDirectoryA((dir + *it).c_str());
+    std::sort(subdirs.rbegin(), subdirs.rend());
+    for (const std::string &sub : subdirs)
+      if (!sub.empty()) RemoveDirectoryA((dir + sub).c_str());
 
     ui::SetText(status, "Removing directory");
     Repaint();

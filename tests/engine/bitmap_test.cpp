@@ -66,6 +66,19 @@ TEST_F(BlitTest, ClippingTable) {
   }
 }
 
+// The whole source at an offset, clipped at the destination's edge; a null
+// bitmap on either side draws nothing.
+TEST_F(BlitTest, WholeCopyAtOffset) {
+  KX_BitMoveWhole(src_, dst_, 15, 3, 0);
+  EXPECT_EQ(0, At(dst_, 14, 3));
+  EXPECT_EQ(1, At(dst_, 15, 3));
+  EXPECT_EQ(5 + 10 * 9, At(dst_, 19, 12));
+  EXPECT_EQ(0, At(dst_, 15, 13));
+  KX_BitMoveWhole(nullptr, dst_, 0, 0, 0);
+  KX_BitMoveWhole(src_, nullptr, 0, 0, 0);
+  EXPECT_EQ(0, At(dst_, 0, 0));
+}
+
 TEST_F(GfxTest, ClipRectangleIsUsedOnce) {
   KX_Bmap *src = Make(100, 100, std::vector<u8>(10000, 7));
   KX_Bmap *dst = Make(300, 300);

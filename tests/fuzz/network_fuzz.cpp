@@ -45,14 +45,15 @@ void RaceFrame(bool host, MemNetTransport &game, const std::vector<MemNetTranspo
   }
   if (host) {
     for (u16 car = 1; car <= F1_NbClient && car <= 3; ++car) {
-      Frame f(MSG_CARSTATE);
-      Put16(f.bytes + 2, car);
-      Put16(f.bytes + 22, kNoBump);
+      Frame f;
+      PutCarMessage(f, CarMessage{car, CarEntry{}, kNoBump, 255});
       others[0]->Send(KXNET_TO_SERVER, f.bytes, kShort);
     }
   } else {
-    Frame f(MSG_CARLIST);
-    Put16(f.bytes + 2 + kCarListBumps, kNoBump);
+    CarList list{};
+    list.bumps[0].speed = kNoBump;
+    Frame f;
+    PutCarListMessage(f, list);
     others[0]->Send(KXNET_TO_OTHERS, f.bytes, kLong);
   }
   F1_NetManager();

@@ -33,7 +33,7 @@ struct WIN_World {
 extern WIN_World WinWorld;
 extern u8 MessageProcess;  // set by the window procedure to keep the pump going
 typedef void (*WIN_AppCallback)();
-extern WIN_AppCallback ActivateAppCallback, DesactivateAppCallback;
+extern WIN_AppCallback ActivateAppCallback;
 
 // Routing of the window procedure's input messages: keys (WM_KEYDOWN, WM_KEYUP),
 // typed characters (WM_CHAR) and the mouse buttons into the library's input

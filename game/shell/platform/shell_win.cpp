@@ -104,7 +104,7 @@ static void WIN_DisplayPauseMessage() {
   PauseBmapBack = KX_InitBmap(u16(pic->width), u16(pic->height), KX_BMAP_MEMORY);
   if (PauseBmapBack)
     KX_BitMove(WIN_BackScreen, PauseBmapBack, 0, 0, i16(pic->width - 1), i16(pic->height - 1), 0, 0, 0);
-  KX_BitMove(pic, KX_Screen_Var, 0, 0, i16(pic->width - 1), i16(pic->height - 1), 0, 0, 0);
+  KX_BitMoveWhole(pic, KX_Screen_Var, 0, 0, 0);
   KX_FreeBmap(pic);
 }
 

@@ -86,7 +86,9 @@ TEST_F(GfxTest, ColoursInTheKeptEntriesFadeWithTheRest) {
       EXPECT_EQ(target[size_t(k) * 3] * 4, KX_KeptEntries_Var[i].red) << i;
       EXPECT_EQ(target[size_t(k) * 3 + 2] * 4, KX_KeptEntries_Var[i].blue) << i;
     }
-    if (reserved == 20) EXPECT_EQ(252, KX_KeptEntries_Var[255].green);  // colour 246
+    if (reserved == 20) {
+      EXPECT_EQ(252, KX_KeptEntries_Var[255].green);  // colour 246
+    }
     // Half-way through a fade to black the kept colours are on their way down.
     KX_InitGradiant(nullptr, 200, 50);
     for (int step = 0; step < 5; ++step) KX_BuildFadeEntries(e, reserved);

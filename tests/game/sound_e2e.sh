@@ -26,9 +26,9 @@ bin=$KX_BINARY_DIR
 run="$KX_SOURCE_DIR/tools/testenv/wine-run"
 listen="$KX_SOURCE_DIR/tools/testenv/listen"
 winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
-work=$(mktemp -d "$bin/sound_e2e.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 143' INT TERM HUP
+# Beside the prefix in the run's directory, which isolated removes even
+# when the test is killed.
+work=$(mktemp -d "$(dirname "$WINEPREFIX")/sound_e2e.XXXXXX")
 keep="$bin/sound_e2e"
 rm -rf "$keep"
 mkdir -p "$keep"

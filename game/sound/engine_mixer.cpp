@@ -300,8 +300,11 @@ u8 WIN_StartDBEngine() {
 u8 WIN_StopDBEngine() {
   if (!(WIN_Engine.flags & ENGINE_PLAYING)) return 0;
   PlaySoundStatus = 0;
-  F1_EngineWave.reset();
+  // Not playing before the reset: a stop or close from the window procedure
+  // meanwhile (the reset and the drain may dispatch messages) finds nothing
+  // to stop again.
   WIN_Engine.flags &= u16(~ENGINE_PLAYING);
+  F1_EngineWave.reset();
   for (u16 i = 0; i < gCount; ++i) {
     if (!(WIN_Engine.headers[i].flags & kWavePrepared)) continue;
     F1_EngineWave.unprepare(i);
@@ -480,6 +483,8 @@ void DBMixer(SndVar &v, u16 i, u32 offset) {
 void WIN_MakeBoum(KX_Sound *sound) {
   if (!SoundOn() || !(WIN_Engine.flags & ENGINE_OPEN)) return;
   WIN_StopDBEngine();
+  // The window's pause may have closed the stream during the stop.
+  if (!(WIN_Engine.flags & ENGINE_OPEN)) return;
   KX_Printf("Crash sound\n");
   u32 from = 0;
   u32 length = sound && sound->samples ? sound->length : 0;

@@ -377,6 +377,39 @@ TEST_F(Mixer, SkidIsMixedWhileTheSlideReachesItsThresholdAndResumes) {
   EXPECT_EQ(96 + 48 + 20, out[0]) << "the skid goes on from where it stopped";
 }
 
+// The window's pause closes the stream from the window procedure, which runs
+// inside any call that dispatches messages: the drain of a crash's stop (or
+// a reset that reports its buffers). The crash then finds the ring gone and
+// leaves it so, writing nothing, instead of filling freed buffers.
+TEST_F(Mixer, CrashLeavesTheStreamClosedByAPauseDuringItsStop) {
+  struct Case {
+    const char *where;
+    void (*FakeWave::*hook)();
+  } cases[] = {{"drain", &FakeWave::duringDrain}, {"reset", &FakeWave::duringReset}};
+  std::vector<u8> crash = Ramp(kSize * 2 + 5, 100);
+  KX_Sound boum{11000, u32(crash.size()), 0, crash.data()};
+  Start();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.where);
+    DBSndPauseEngine(0);
+    ASSERT_EQ(ENGINE_OPEN | ENGINE_PLAYING, WIN_Engine.flags);
+    wave_.written.clear();
+    u32 closes = wave_.closes;
+    wave_.*c.hook = [] { WIN_CloseDBEngine(); };
+    WIN_MakeBoum(&boum);
+    wave_.*c.hook = nullptr;
+    EXPECT_EQ(closes + 1, wave_.closes);
+    EXPECT_EQ(0, WIN_Engine.flags) << "the paused stream stays closed";
+    EXPECT_TRUE(wave_.written.empty());
+    // The window's return opens and starts it again.
+    ASSERT_EQ(1, WIN_InitDBEngine(kEngineRate));
+    DBSndPauseEngine(0);
+    EXPECT_EQ(ENGINE_OPEN | ENGINE_PLAYING, WIN_Engine.flags);
+    EXPECT_EQ(kCount, wave_.written.size());
+    DBSndPauseEngine(1);
+  }
+}
+
 TEST_F(Mixer, CrashTakesTheStreamOverThenTheEngineComesBack) {
   Start();
   Pitch(64);

@@ -26,6 +26,10 @@ struct FakeWave {
   bool held = false;            // between hold and release
   u32 holds = 0;
   std::vector<u16> heldWrites;  // the buffers written while held
+  // Run inside a call, as the window procedure runs inside a call that
+  // dispatches messages (a window pause, say).
+  void (*duringReset)() = nullptr;
+  void (*duringDrain)() = nullptr;
 };
 
 inline FakeWave *&Wave() {
@@ -67,11 +71,13 @@ inline EngineWaveApi FakeApi() {
   };
   a.reset = [] {
     ++Wave()->resets;
+    if (Wave()->duringReset) Wave()->duringReset();
     return u32(0);
   };
   a.drainDone = [](u32 ms) {
     ++Wave()->drains;
     Wave()->drainMs = ms;
+    if (Wave()->duringDrain) Wave()->duringDrain();
   };
   a.messageBox = [](u32 error) {
     FakeWave &w = *Wave();

@@ -11,8 +11,10 @@
 # (tests/game/sound_slide.keys), and a race with the sound switched off in
 # the parameter record is silent. The recordings stay in <build>/sound_e2e
 # for review.
-# The races run in a Wine prefix and on an 8-bit Xvfb of their own: a window
-# of another test taking the focus would pause the game and its sound.
+# The races run in the Wine prefix and on the 8-bit Xvfb that
+# tools/testenv/isolated gives this test alone (a window of another test
+# taking the focus would pause the game and its sound); a failed or killed
+# run leaves nothing behind, since isolated ends its prefix's programs.
 # Arguments: <racer.exe> <sound_driver.exe> <soundcheck> <keys folder> <datakit>
 set -u
 racer=$1
@@ -24,14 +26,9 @@ bin=$KX_BINARY_DIR
 run="$KX_SOURCE_DIR/tools/testenv/wine-run"
 listen="$KX_SOURCE_DIR/tools/testenv/listen"
 winpath() { echo "d:/$(realpath --relative-to="$bin" "$1")"; }
-work=$(mktemp -d "$bin/sound_e2e.XXXXXX")
-testenv="$KX_SOURCE_DIR/tools/testenv"
-WINEPREFIX="$bin/wineprefix-sound"
-KX_DISPLAY_FILE="$work/display"
-export WINEPREFIX KX_DISPLAY_FILE
-trap '"$testenv/wine-prefix" stop "$WINEPREFIX"; "$testenv/xvfb" stop "$KX_DISPLAY_FILE"; rm -rf "$work"' EXIT INT TERM
-"$testenv/xvfb" start "$KX_DISPLAY_FILE" >/dev/null || exit 1
-"$testenv/on-display" "$KX_DISPLAY_FILE" "$testenv/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null || exit 1
+# Beside the prefix in the run's directory, which isolated removes even
+# when the test is killed.
+work=$(mktemp -d "$(dirname "$WINEPREFIX")/sound_e2e.XXXXXX")
 keep="$bin/sound_e2e"
 rm -rf "$keep"
 mkdir -p "$keep"

@@ -33,8 +33,9 @@ epid=$!
 for _ in $(seq 100); do [ -s "$play" ] && break; sleep 0.1; done
 if [ ! -s "$play" ]; then echo "no play display"; exit 1; fi
 DISPLAY=":$(cat "$play")" play_display_tools "$KX_XTOOLS"
-# play.sh's own prefix, its Wine server started on the play display.
-pfx=$bin/playprefix
+# A prefix made the way play.sh makes its own, its Wine server started on the
+# play display; beside this run's (two such tests must not share one server).
+pfx=$(dirname "$WINEPREFIX")/playprefix
 export WINEPREFIX=$pfx
 DISPLAY=":$(cat "$play")" "$top/tools/testenv/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null
 

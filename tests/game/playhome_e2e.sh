@@ -24,7 +24,9 @@ play=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$desk" >/dev/null 2>&1 &
 dpid=$!
 epid=
-pfx=$bin/playprefix
+# A prefix made the way play.sh makes its own, beside this run's (two such
+# tests side by side must not share one Wine server).
+pfx=$(dirname "$WINEPREFIX")/playprefix
 cleanup_displays() {
   "$top/tools/testenv/wine-prefix" stop "$pfx"
   [ -n "$epid" ] && kill "$epid" 2>/dev/null

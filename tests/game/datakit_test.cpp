@@ -208,6 +208,53 @@ TEST_F(KitData, PicturesPalettesAndFont) {
   KX_FreeBmap(sheet);
 }
 
+// Roofs (the stands beside the start, canopies) are drawn in colours 21 and
+// 22, entries 22 and 23 of the race palettes. Seen from below they cover the
+// upper corners of the screen: they must read as a roof in shade, not as a
+// piece of sky, and no texture shares their entries.
+TEST_F(KitData, RoofsStandApartFromTheSky) {
+  auto luma = [](const u8 *c) { return 0.30 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
+  auto distance = [](const u8 *a, const u8 *b) {
+    return std::sqrt(double((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                            (a[2] - b[2]) * (a[2] - b[2])));
+  };
+  const int kRoof[2] = {22, 23};
+  for (const char *name : {"DECR_A.PAM", "DECR_B.PAM", "DECR_C.PAM", "COCK1.PAM", "COCKA.PAM"}) {
+    SCOPED_TRACE(name);
+    KX_SetDirectory("PAM");
+    u32 size = 0;
+    u8 *pam = static_cast<u8 *>(KX_FileLoadSized(name, &size));
+    ASSERT_NE(nullptr, pam);
+    ASSERT_EQ(768u, size);
+    EXPECT_GT(distance(pam + 3 * kRoof[0], pam + 3 * kRoof[1]), 0.0) << "the roof's stripes";
+    const u8 *horizon = pam + 3 * 95;
+    for (int roof : kRoof) {
+      EXPECT_LE(luma(pam + 3 * roof), luma(horizon) - 16) << "roof entry " << roof;
+      for (int sky = 80; sky <= 95; ++sky)
+        EXPECT_GE(distance(pam + 3 * roof, pam + 3 * sky), 22.0) << "roof entry " << roof << ", sky " << sky;
+    }
+    KX_Release(pam);
+  }
+  // The pictures of a race, in their own game colours.
+  KX_SetDirectory("IMM");
+  u8 depth = KX_BmapDepth_Var;
+  KX_BmapDepth_Var = 0;
+  for (const char *pic : {"MCTXT", "MCTXTRN", "MCTXTSN", "TEXTRRT", "MINITEXT", "DECR_A", "DECR_B", "DECR_C",
+                          "COCKDEF", "CHIFFRES", "BARRE_A", "TYRE", "PAUSE"}) {
+    KX_Bmap *b = KX_LoadIMC(pic, KX_BMAP_MEMORY);
+    ASSERT_NE(nullptr, b) << pic;
+    int shared = 0;
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x) {
+        const u8 c = b->pixels[y * b->bytesPerRow + x];
+        if (c == kRoof[0] || c == kRoof[1]) ++shared;
+      }
+    EXPECT_EQ(0, shared) << pic << " uses the roofs' entries";
+    KX_FreeBmap(b);
+  }
+  KX_BmapDepth_Var = depth;
+}
+
 // The credits show FOND with the OPTIONS palette: every colour of the
 // picture is one of that palette's, and the lines' white, gold (shift 25)
 // and cyan (shift 35) stand out from the window they scroll through.

@@ -28,15 +28,21 @@ Rgb Mix(Rgb a, Rgb b, int t, int n) {  // a + (b - a) * t / n
   return {a.r + (b.r - a.r) * t / n, a.g + (b.g - a.g) * t / n, a.b + (b.b - a.b) * t / n};
 }
 
-// Scenery sets: sky top, sky horizon, ground, hills.
+// Scenery sets: sky top, sky horizon, ground, hills, sun, and the underside
+// of the roofs (stands, canopies), in shade and well apart from the sky that
+// the roofs cover when the car passes under them.
 struct SetColours {
-  Rgb skyTop, skyLow, ground, hills, sun;
+  Rgb skyTop, skyLow, ground, hills, sun, roof;
 };
 const SetColours kSets[3] = {
-    {{12, 24, 58}, {40, 52, 63}, {10, 38, 8}, {18, 30, 20}, {63, 63, 50}},  // day
-    {{20, 36, 60}, {58, 56, 48}, {44, 38, 20}, {40, 30, 18}, {63, 60, 40}},  // harbour and desert
-    {{14, 8, 30}, {63, 36, 18}, {14, 26, 12}, {24, 14, 24}, {63, 40, 10}},   // dusk
+    {{12, 24, 58}, {40, 52, 63}, {10, 38, 8}, {18, 30, 20}, {63, 63, 50}, {14, 15, 18}},  // day
+    {{20, 36, 60}, {58, 56, 48}, {44, 38, 20}, {40, 30, 18}, {63, 60, 40}, {16, 15, 14}},  // harbour and desert
+    {{14, 8, 30}, {63, 36, 18}, {14, 26, 12}, {24, 14, 24}, {63, 40, 10}, {4, 5, 4}},      // dusk
 };
+
+// The renderer's colours 21 and 22 (roofs, canopies, the flat levels'
+// terraces) show entries 22 and 23; no picture uses them.
+const int kRoofEntry = 22;
 
 // Colours of the ten cars (four body tones each, bright).
 const Rgb kCarColours[10] = {{60, 8, 8},  {8, 20, 60}, {60, 50, 8}, {8, 50, 16}, {50, 50, 50},
@@ -52,6 +58,8 @@ std::vector<Rgb> Palette(int set) {
   p[12] = {44, 44, 46};
   p[13] = {36, 36, 30};
   p[18] = {58, 10, 10};                                                 // arches, posts
+  p[kRoofEntry] = s.roof;                                               // roofs, alternating
+  p[kRoofEntry + 1] = {s.roof.r + 4, s.roof.g + 4, s.roof.b + 4};
   for (int i = 0; i < 16; ++i) {
     p[size_t(32 + i)] = {16 + i, 16 + i, 18 + i};                       // road
     p[size_t(48 + i)] = Mix(s.ground, Rgb{s.ground.r + 10, s.ground.g + 14, s.ground.b + 6}, i, 15);

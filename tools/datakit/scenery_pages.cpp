@@ -104,7 +104,7 @@ void DrawPage(Image &img, int p, int set) {
         case 15: {  // tunnel wall: concrete panels with dark joints, a lamp on each
           const bool joint = v % 32 < 2 || u % 32 < 2;
           const bool lamp = v % 32 >= 13 && v % 32 < 19 && u % 32 >= 12 && u % 32 < 20;
-          c = uint8_t(joint ? 6 : lamp ? 233 : 20 + (u / 32 + v / 32) % 2 * 2);
+          c = uint8_t(joint ? 6 : lamp ? 233 : 19 + (u / 32 + v / 32) % 2 * 2);
           break;
         }
         case 17:  // tyre wall: rows of tyres seen from the side
@@ -115,10 +115,12 @@ void DrawPage(Image &img, int p, int set) {
           if (u < 3) c = 12;
           else if (v < 30) c = (((u / 8) + (v / 8)) % 2) ? 2 : 246;
           break;
-        case 21: case 22: case 23: case 24: case 25: case 26:  // see-through mesh
+        case 21: case 22: case 23: case 24: case 25: case 26: {  // see-through mesh
+          static const uint8_t kMesh[6] = {18, 19, 20, 21, 24, 25};  // greys; 22 and 23 are the roofs'
           if (u % 16 < 2 || v < 2) c = 12;
-          else if ((u + v) % 10 == 0 || (u - v + 70) % 10 == 0) c = uint8_t(18 + p - 21);
+          else if ((u + v) % 10 == 0 || (u - v + 70) % 10 == 0) c = kMesh[p - 21];
           break;
+        }
         case 27: case 28: {  // a tyre from the side; the second turned a little
           const int du = u - 32, dv = v - 32, r = du * du + dv * dv;
           if (r < 30 * 30) c = r < 12 * 12 ? 10 : r < 16 * 16 ? 145 : 2;

@@ -1,5 +1,7 @@
 // Polygons, near-plane cuts, lines, trees, blocks and the texture mappers.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
 #include "mappers.h"
 #include "poly3d.h"
 #include "race_link.h"
@@ -60,6 +62,76 @@ TEST_F(Primitives, NearPlaneCut) {
   EXPECT_EQ(one[0].z, 1);
   EXPECT_EQ(one[0].x, -3000 + int(0.0004 * -500 * 100));
   EXPECT_GT(Count(150), 0);
+}
+
+// Pixels whose ray meets a roof quad: its near and far edges across the
+// depth (x at xin and xout, y at yin and yout, from zNear to zFar), solved
+// exactly for the projection without its small far-curvature term.
+std::vector<char> RoofReference(int w, int h, double xin, double yin, double xout, double yout, double zNear,
+                                double zFar) {
+  std::vector<char> ref(size_t(w) * h, 0);
+  const double scale = GraphBufMode >= 4 ? 0.5 : 1.0, k = (yout - yin) / (xout - xin);
+  for (int py = 0; py < h; py++)
+    for (int px = 0; px < w; px++) {
+      // x = a (1.5 z + 64) / 128 and y = b (1.5 z + 64) / 256 + 3 z on the plane y = yin + k (x - xin).
+      const double a = (px + 0.5 - DecalX) / scale, b = (py + 0.5 - DecalY) / scale;
+      const double A = b * 1.5 / 256 + 3 - k * a * 1.5 / 128, B = b * 64 / 256 - yin - k * (a * 64 / 128 - xin);
+      if (std::fabs(A) < 1e-12) continue;
+      const double z = -B / A, x = a * (1.5 * z + 64) / 128;
+      if (z < 0.5 || z < zNear || z > zFar || (x - xin) * (x - xout) > 0) continue;
+      ref[size_t(py) * w + px] = 1;
+    }
+  return ref;
+}
+
+// The roofs of the stands beside the start pass over the car: their near
+// corners lie behind the camera and are cut. What is drawn is the roof where
+// it lies, within two pixels: nothing across the sky beside it.
+TEST_F(Primitives, RoofsOverTheCameraCoverTheirOwnGeometry) {
+  struct Case {
+    int mode, lateral, side, zNear;
+  };
+  std::vector<Case> cases;
+  for (int lateral : {-7000, 0, 7000})
+    for (int side : {-1, 1})
+      for (int zNear : {-2400, -1250, -300, -1, 0, 1, 600}) cases.push_back({3, lateral, side, zNear});
+  for (int zNear : {-2000, -600, 0}) cases.push_back({4, 5000, -1, zNear});
+  const int kWithin = 2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " lateral " << c.lateral << " side " << c.side
+                                      << " near depth " << c.zNear);
+    world.Setup(c.mode, 3);
+    world.Clear(0);
+    // Object 53's roof: from 7000 out, 2000 above the road, to 22000 out, 1500 above.
+    const i32 hw = 1500, y = 40, zFar = c.zNear + 2500;
+    const i32 xin = -c.lateral + c.side * (hw + 7000), xout = -c.lateral + c.side * (hw + 22000);
+    Point3D q[4] = {{xin, y - 1910, c.zNear}, {xin, y - 1910, zFar}, {xout, y - 1410, zFar}, {xout, y - 1410, c.zNear}};
+    FlatPolygon(&q[0], &q[1], &q[2], &q[3], 150);
+    const u8 roof = u8(PatternOf(150));
+    const int w = world.width, h = world.height;
+    const std::vector<char> ref = RoofReference(w, h, xin, y - 1910, xout, y - 1410, c.zNear, zFar);
+    auto around = [&](int px, int py, auto test) {
+      for (int dy = -kWithin; dy <= kWithin; dy++)
+        for (int dx = -kWithin; dx <= kWithin; dx++) {
+          const int x = px + dx, yy = py + dy;
+          if (x >= 0 && yy >= 0 && x < w && yy < h && test(x, yy)) return true;
+        }
+      return false;
+    };
+    int stray = 0, missing = 0, covered = 0;
+    for (int py = 0; py < h; py++)
+      for (int px = 0; px < w; px++) {
+        const bool drawn = world.At(px, py) == roof, inRoof = ref[size_t(py) * w + px];
+        covered += inRoof;
+        if (drawn && !inRoof && !around(px, py, [&](int x, int yy) { return ref[size_t(yy) * w + x] != 0; }))
+          stray++;
+        if (inRoof && !drawn && !around(px, py, [&](int x, int yy) { return world.At(x, yy) == roof; }))
+          missing++;
+      }
+    EXPECT_EQ(0, stray) << "pixels drawn away from the roof";
+    // The cut puts the near edge at depth 1: a sliver in the corner may stay open.
+    EXPECT_LE(missing, 16) << "of " << covered;
+  }
 }
 
 TEST_F(Primitives, WallsNeedVerticalEdges) {

@@ -19,6 +19,7 @@ static Scene Base(const std::string &name) {
     s.marking[i] = 5;
   }
   for (int c = 0; c < 9; c++) s.carsZ[c] = 0, s.carsX[c] = 0;
+  s.halfWidth = -1;
   s.lateral = 0;
   s.pitch = 0;
   s.height = 0;
@@ -59,6 +60,15 @@ std::vector<Scene> GoldenScenes() {
   for (int i = 0; i < 32; i++) stands.object[i] = i <= 12 ? (i % 2 ? 53 : 54) : 0;
   stands.marking[0] = 1000;
   out.push_back(stands);
+  // The start run as the data kit lays it, seen from a car under the roofed
+  // stand and off the road's centre: the nearest roofs reach behind the
+  // camera and fill the upper corners, the terraces follow.
+  Scene overhead = Base("stand_overhead");
+  overhead.firstZ = -1200;
+  overhead.halfWidth = 1500;
+  overhead.lateral = 3000;
+  for (int i = 0; i < 32; i++) overhead.object[i] = i <= 5 ? (i % 2 ? 53 : 54) : i <= 9 ? (i % 2 ? 58 : 59) : 0;
+  out.push_back(overhead);
   Scene walls = Base("low_walls");
   for (int i = 0; i < 32; i++) walls.surface[i] = i >= 2 && i <= 9 ? 7 : 1;
   walls.curve = -60;
@@ -105,7 +115,7 @@ void LoadScene(const Scene &s) {
     p.surface = s.surface[i];
     p.object = s.object[i];
     p.marking = s.marking[i];
-    p.halfWidth = i16((i % 5) * 100);
+    p.halfWidth = s.halfWidth >= 0 ? s.halfWidth : i16((i % 5) * 100);
     p.step = u16(i + 1);
     p.variant = u16(1 + (i * 3) % 7);
     dx += s.curve;

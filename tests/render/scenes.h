@@ -17,6 +17,7 @@ struct Scene {
   i16 surface[32];   // surface code per point (0: plain road 1)
   i16 object[32];
   u16 marking[32];
+  i16 halfWidth;     // extra half-width of every point (-1: 0 to 400 by turns)
   i32 carsZ[9];      // depth of each car (0: none)
   i32 carsX[9];
   i32 lateral, pitch, height;

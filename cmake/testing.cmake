@@ -86,8 +86,10 @@ endfunction()
 
 # Locks of fixed ports: held machine-wide (flock on /tmp/kx-<lock>.lock) as
 # well as in ctest, since the test runs of other build trees on the machine
-# need the same port.
-set(KX_PORT_LOCKS timeport netport)
+# need the same port. timeport: the TIME port 37; netport: the game's 3452;
+# nettcp and netscreen: the fixed ports of the transport's and the network
+# screen's tests.
+set(KX_PORT_LOCKS timeport netport nettcp netscreen)
 function(_kx_port_locks out)
   set(run)
   foreach(lock ${ARGN})

@@ -7,15 +7,24 @@
 # a comment above it).
 # Without arguments the fuzz targets then replay their saved corpus and seeds
 # (tools/fuzz.sh --replay; long fuzzing is tools/fuzz.sh alone).
+# Once the host tree is built, its tests and the fuzz replay run at a lower
+# priority beside the Windows tree's build and tests (whose end-to-end tests
+# mostly wait on Wine), and the Wine prefix the Windows tests copy is made
+# beside the Windows build; their output follows the Windows tests'.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${KX_BUILD:-$top/build}
 case $root in /*) ;; *) root=$top/$root ;; esac
 jobs=${KX_JOBS:-$(nproc 2>/dev/null || echo 4)}
 quarantine=$top/tests/quarantine.txt
-"$top/tools/build.sh" || exit 1
-status=0
-flaky=""
+testenv=$top/tools/testenv
+# What the Windows build runs of the host tree first, then the two builds
+# side by side.
+"$top/tools/build.sh" --host-only --target datakit horlog_icongen || exit 1
+side=$root/test-side
+rm -rf "$side"
+mkdir -p "$side"
+
 # Names of the tests the last ctest run of a tree failed.
 failed_tests() {
   log=$1/Testing/Temporary/LastTestsFailed.log
@@ -24,33 +33,81 @@ failed_tests() {
 quarantined() {
   [ -f "$quarantine" ] && sed 's/#.*//' "$quarantine" | tr -d ' \t\r' | grep -Fqx "$1"
 }
-for tree in host win; do
+# run_tree <tree> [ctest args]: its tests, the failed ones once more; the
+# tests that passed only then are appended to $side/flaky. Non-zero when a
+# test failed both times.
+run_tree() {
+  tree=$1
+  shift
   dir=$root/$tree
   echo "== tests: $tree =="
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
-  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") && continue
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") && return 0
   first=$(failed_tests "$dir")
-  if [ -z "$first" ]; then
-    status=1
-    continue
-  fi
+  [ -n "$first" ] || return 1
   echo "== second run of the failed tests: $tree =="
+  rc=0
   if (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 --rerun-failed); then
     second=""
   else
     second=$(failed_tests "$dir")
-    status=1
+    rc=1
   fi
   for t in $first; do
-    echo "$second" | grep -qx "$t" || flaky="$flaky $tree/$t"
+    echo "$second" | grep -qx "$t" || echo "$tree/$t" >>"$side/flaky"
   done
-done
-if [ $# -eq 0 ]; then
-  "$top/tools/fuzz.sh" --replay || status=1
+  return $rc
+}
+
+# Beside the Windows build: the rest of the host tree (its tools serve the
+# Windows tests too), its tests, then the fuzz replay.
+(
+  renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1
+  if "$top/tools/build.sh" --host-only; then
+    echo 0 >"$side/host.built"
+  else
+    echo 1 >"$side/host.built"
+    echo 1 >"$side/host.rc"
+    exit
+  fi
+  rc=0
+  run_tree host "$@" || rc=1
+  if [ $# -eq 0 ]; then
+    "$top/tools/fuzz.sh" --replay || rc=1
+  fi
+  echo $rc >"$side/host.rc"
+) >"$side/host.log" 2>&1 </dev/null &
+host_job=$!
+# Beside it too: the prefix the Windows tests copy (the test that makes it
+# then finds it ready).
+(
+  "$testenv/xvfb" start "$side/xvfb.display" && \
+    "$testenv/on-display" "$side/xvfb.display" "$testenv/wine-prefix" template \
+      "$root/win/wineprefix-template" "$root/win"
+  "$testenv/xvfb" stop "$side/xvfb.display"
+) >"$side/template.log" 2>&1 </dev/null &
+template_job=$!
+
+status=0
+if "$top/tools/build.sh" --win-only; then
+  wait $template_job
+  while [ ! -s "$side/host.built" ]; do sleep 1; done
+  if [ "$(cat "$side/host.built")" = 0 ]; then
+    run_tree win "$@" || status=1
+  else
+    status=1
+  fi
+else
+  status=1
+  wait $template_job
 fi
-if [ -n "$flaky" ]; then
+wait $host_job
+cat "$side/host.log"
+[ "$(cat "$side/host.rc" 2>/dev/null)" = 0 ] || status=1
+
+if [ -s "$side/flaky" ]; then
   echo "== passed only on the second run:"
-  for t in $flaky; do
+  for t in $(cat "$side/flaky"); do
     if quarantined "$t"; then
       echo "   $t (quarantined in tests/quarantine.txt)"
     else

@@ -15,9 +15,13 @@ case ${1:-} in
 --win-only) trees=win; shift ;;
 esac
 for tree in $trees; do
+  # Ninja for a new tree (it schedules across targets far better than make);
+  # a tree keeps the generator it was made with.
+  gen=
+  [ -f "$root/$tree/CMakeCache.txt" ] || ! command -v ninja >/dev/null || gen="-G Ninja"
   case $tree in
-  host) cmake -S "$top" -B "$root/host" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/host-m32.cmake" >/dev/null ;;
-  win) cmake -S "$top" -B "$root/win" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+  host) cmake -S "$top" -B "$root/host" $gen -DCMAKE_TOOLCHAIN_FILE="$top/cmake/host-m32.cmake" >/dev/null ;;
+  win) cmake -S "$top" -B "$root/win" $gen -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
          -DKX_HOST_BUILD_DIR="$root/host" >/dev/null ;;
   esac
 done

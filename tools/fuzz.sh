@@ -27,7 +27,9 @@ else
 fi
 build_jobs=${KX_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
-cmake -S "$top" -B "$fuzz" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/fuzz-m32.cmake" >/dev/null || exit 1
+gen=
+[ -f "$fuzz/CMakeCache.txt" ] || ! command -v ninja >/dev/null || gen="-G Ninja"
+cmake -S "$top" -B "$fuzz" $gen -DCMAKE_TOOLCHAIN_FILE="$top/cmake/fuzz-m32.cmake" >/dev/null || exit 1
 cmake --build "$fuzz" -j "$build_jobs" --target fuzz_all >"$fuzz/build.log" 2>&1 || {
   tail -40 "$fuzz/build.log"
   exit 1

@@ -6,7 +6,7 @@ SUDO=
 if [ "$(id -u)" != 0 ]; then
   SUDO=sudo
 fi
-PACKAGES="cmake make g++ g++-multilib lib32asan8 lib32ubsan1
+PACKAGES="cmake make ninja-build g++ g++-multilib lib32asan8 lib32ubsan1
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   googletest wine wine32:i386 wine64 fonts-wine clang libclang-rt-14-dev
   xvfb xserver-xephyr xdotool x11-apps x11-utils imagemagick openbox libx11-dev:i386

@@ -105,8 +105,9 @@ class WaveOut : public ::testing::Test {
     fake = FakeWave{};
     fake.doneOnReset = true;
     doneMessages = 0;
-    WIN_WaveOut = {FakeNumDevs, FakeOpen,  FakeClose, FakePrepare,
-                   FakeUnprepare, FakeWrite, FakeReset, FakeErrorText};
+    // No pause or restart: these tests never pause the device.
+    WIN_WaveOut = {FakeNumDevs,   FakeOpen,  FakeClose, FakePrepare,   FakeUnprepare,
+                   FakeWrite,     FakeReset, FakeErrorText, nullptr, nullptr};
     WIN_Sound = WIN_SoundRec{};
     WIN_ClearWorld();
     static bool registered = false;

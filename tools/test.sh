@@ -7,10 +7,11 @@
 # a comment above it).
 # Without arguments the fuzz targets then replay their saved corpus and seeds
 # (tools/fuzz.sh --replay; long fuzzing is tools/fuzz.sh alone).
-# Once the host tree is built, its tests and the fuzz replay run at a lower
-# priority beside the Windows tree's build and tests (whose end-to-end tests
-# mostly wait on Wine), and the Wine prefix the Windows tests copy is made
-# beside the Windows build; their output follows the Windows tests'.
+# Once the host tools the Windows tree needs are built, the rest of the host
+# tree, its tests and the fuzz replay run at a lower priority beside the
+# Windows tree's build and tests (whose end-to-end tests mostly wait on
+# Wine), and the Wine prefix the Windows tests copy is made beside the
+# Windows build; their output follows the Windows tests'.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${KX_BUILD:-$top/build}
@@ -18,9 +19,9 @@ case $root in /*) ;; *) root=$top/$root ;; esac
 jobs=${KX_JOBS:-$(nproc 2>/dev/null || echo 4)}
 quarantine=$top/tests/quarantine.txt
 testenv=$top/tools/testenv
-# What the Windows build runs of the host tree first, then the two builds
-# side by side.
-"$top/tools/build.sh" --host-only --target datakit horlog_icongen || exit 1
+# What the Windows build and its tests take from the host tree first, then
+# the rest of the host tree beside the Windows tree.
+"$top/tools/build.sh" --host-only --target wintree_tools || exit 1
 side=$root/test-side
 rm -rf "$side"
 mkdir -p "$side"
@@ -59,14 +60,11 @@ run_tree() {
   return $rc
 }
 
-# Beside the Windows build: the rest of the host tree (its tools serve the
-# Windows tests too), its tests, then the fuzz replay.
+# Beside the Windows build and tests: the rest of the host tree, its tests,
+# then the fuzz replay.
 (
   renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1
-  if "$top/tools/build.sh" --host-only; then
-    echo 0 >"$side/host.built"
-  else
-    echo 1 >"$side/host.built"
+  if ! "$top/tools/build.sh" --host-only; then
     echo 1 >"$side/host.rc"
     exit
   fi
@@ -91,12 +89,7 @@ template_job=$!
 status=0
 if "$top/tools/build.sh" --win-only; then
   wait $template_job
-  while [ ! -s "$side/host.built" ]; do sleep 1; done
-  if [ "$(cat "$side/host.built")" = 0 ]; then
-    run_tree win "$@" || status=1
-  else
-    status=1
-  fi
+  run_tree win "$@" || status=1
 else
   status=1
   wait $template_job

@@ -284,24 +284,14 @@ fi
 [ "$status" -eq 0 ] || exit 1
 
 # quit_game: this side's game, at its menu, quits by its Quit button and
-# ends with exit code 0.
+# ends as the library's ends checks (exit code 0, nothing left allocated).
 quit_game() {
   side_origin menu
   sleep 1
   click 560 413
   answer Return
-  i=0
-  while kill -0 "$pid" 2>/dev/null && [ $i -lt 200 ]; do
-    sleep 0.1
-    i=$((i + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "did not end"
-  else
-    wait "$pid"
-    rc=$?
-    [ $rc -eq 0 ] || fail "exit code $rc"
-  fi
+  name=$side
+  ends
   eval "pid_$side="
 }
 
@@ -311,6 +301,12 @@ racers=$games
 for race in 1 2; do
   on a
   start_race $race $((74 + 121 * (race - 1))) 96
+  # C, out of the session, quits while A and B race.
+  if [ "$racers" = "a b" ] && [ -n "${pid_c:-}" ]; then
+    on c
+    quit_game
+    release c
+  fi
   if [ -n "${NET_E2E_CPU:-}" ]; then
     on b
     wait_count "Net frame 40:" 1 60 || { fail "race 1 not under way"; exit 1; }
@@ -342,7 +338,7 @@ for race in 1 2; do
   [ "$status" -eq 0 ] || exit 1
   if [ "$racers" = "a b c" ]; then
     # C leaves by the Leave button; A and B see a session of two again, B
-    # still player 2. C quits.
+    # still player 2.
     on a
     lists=$(count "Network: list of 1 clients")
     on b
@@ -355,9 +351,6 @@ for race in 1 2; do
     on b
     wait_count "Network: state 1 player 1 clients 1" $((states + 1)) 10 ||
       fail "B is not player 2 of 2 after C left: $(state)"
-    on c
-    quit_game
-    release c
     racers="a b"
     [ "$status" -eq 0 ] || exit 1
   fi

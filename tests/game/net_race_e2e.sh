@@ -1,11 +1,13 @@
 #!/bin/sh
-# Two racer.exe under Wine racing each other over TCP on 127.0.0.1, each in
+# Three racer.exe under Wine racing each other over TCP on 127.0.0.1, each in
 # its own prefix on its own 8-bit Xvfb, driven with clicks and keys: game A
-# hosts a session as HOST, game B finds it and joins as GUEST; A starts and
-# chooses the circuit; both race in lock step (each game traces the players'
+# hosts a session as HOST, games B and C find it and join under one name,
+# TWIN, and get numbers of their own (players 2 and 3); A starts and chooses
+# the circuit; the three race in lock step (each game traces the players'
 # cars of every frame exchanged: the lines must agree frame by frame for at
-# least 300 frames); A finishes (TRAVONE_FINISH), B's race ends with it;
-# both see the ranking and come back to the lobby, and race again. B's car
+# least 300 frames); A finishes (TRAVONE_FINISH), the others' races end with
+# it; all see the ranking and come back to the lobby. C leaves the session
+# and quits; A and B race again. B's car
 # is kept far out on the grass beside the road (TRAVONE_NET_OFFSIDE) in every
 # race: A takes every state of it. In a third race B is killed: A's race
 # ends within seconds with the box naming the player who left, readable on
@@ -17,7 +19,7 @@
 # Logs stay in <build>/net_race_e2e for review.
 # With NET_E2E_CPU=<seconds> (bench/net_race_cpu.sh) the script instead
 # measures each game's processor use, with its Wine server's, for that long
-# in the first race, and ends there.
+# in the first race, A's and B's without C, and ends there.
 # Argument: <racer.exe>
 set -u
 racer=$1
@@ -30,12 +32,14 @@ mkdir -p "$keep"
 work=$(mktemp -d "$bin/net_race_e2e.XXXXXX")
 FRAMES=${NET_E2E_FRAMES:-300}
 OFFSIDE=${NET_E2E_OFFSIDE-20000}
+# The games of the first session.
+if [ -n "${NET_E2E_CPU:-}" ]; then games="a b"; else games="a b c"; fi
 fail() {
   echo "$side: $*"
   status=1
 }
 
-# on <a|b>: the game that the following commands drive.
+# on <a|b|c>: the game that the following commands drive.
 on() {
   side=$1
   DISPLAY=":$(cat "$work/$1.display")"
@@ -46,17 +50,20 @@ on() {
   export DISPLAY WINEPREFIX
 }
 
+# release <side>: its game, Wine server and display ended, its log kept.
+release() {
+  eval "p=\${pid_$1:-}"
+  [ -n "$p" ] && kill -9 "$p" 2>/dev/null
+  eval "pid_$1="
+  if [ -s "$work/$1.display" ]; then
+    DISPLAY=":$(cat "$work/$1.display")" WINEPREFIX="$bin/net_e2e_prefix_$1" \
+      "$tools/wine-prefix" stop "$bin/net_e2e_prefix_$1"
+  fi
+  "$tools/xvfb" stop "$work/$1.display" >/dev/null 2>&1
+  [ -f "$work/$1/log.txt" ] && cp "$work/$1/log.txt" "$keep/$1.log"
+}
 cleanup() {
-  for s in a b; do
-    eval "p=\${pid_$s:-}"
-    [ -n "$p" ] && kill -9 "$p" 2>/dev/null
-    if [ -s "$work/$s.display" ]; then
-      DISPLAY=":$(cat "$work/$s.display")" WINEPREFIX="$bin/net_e2e_prefix_$s" \
-        "$tools/wine-prefix" stop "$bin/net_e2e_prefix_$s"
-    fi
-    "$tools/xvfb" stop "$work/$s.display" >/dev/null 2>&1
-    [ -f "$work/$s/log.txt" ] && cp "$work/$s/log.txt" "$keep/$s.log"
-  done
+  for s in a b c; do release $s; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -64,7 +71,7 @@ trap 'exit 1' INT TERM
 
 # Each game's display, prefix (made once per build tree) and data root; the
 # library's traces on.
-for s in a b; do
+for s in $games; do
   "$tools/xvfb" start "$work/$s.display" "$KX_XTOOLS/xcmapkeep" >/dev/null || exit 1
   on $s
   "$tools/wine-prefix" "$WINEPREFIX" "$bin" >/dev/null || { echo "no prefix $WINEPREFIX"; exit 1; }
@@ -177,20 +184,28 @@ frames() {
   grep -a "Net frame [0-9]*:" "$1" | sed 's/.*Net frame //; s/\r$//' |
     awk -F: '$1 == 1 { race++ } { print race ":" $0 }'
 }
-# lockstep <race>: the two games' lines of that race agree, and there are
-# enough of them.
+# lockstep <race> <side...>: the lines of that race agree on the host (a)
+# and every other side given, and there are enough of them.
 lockstep() {
-  frames "$work/a/log.txt" | grep "^$1:" >"$keep/a_race$1.frames"
-  frames "$work/b/log.txt" | grep "^$1:" >"$keep/b_race$1.frames"
-  na=$(wc -l <"$keep/a_race$1.frames")
-  nb=$(wc -l <"$keep/b_race$1.frames")
-  side=both
-  [ "$na" -ge $FRAMES ] || fail "race $1: $na frames traced by the host"
-  [ "$na" = "$nb" ] || fail "race $1: $na frames on the host, $nb on the guest"
-  if ! cmp -s "$keep/a_race$1.frames" "$keep/b_race$1.frames"; then
-    fail "race $1: the cars differ: $(diff "$keep/a_race$1.frames" "$keep/b_race$1.frames" | sed -n 2p)"
-  fi
-  echo "race $1: $na frames in lock step"
+  ls_race=$1
+  shift
+  for ls_s in "$@"; do
+    frames "$work/$ls_s/log.txt" | grep "^$ls_race:" >"$keep/${ls_s}_race$ls_race.frames"
+  done
+  ha="$keep/a_race$ls_race.frames"
+  na=$(wc -l <"$ha")
+  side=all
+  [ "$na" -ge $FRAMES ] || fail "race $ls_race: $na frames traced by the host"
+  for ls_s in "$@"; do
+    [ "$ls_s" = a ] && continue
+    ls_f="$keep/${ls_s}_race$ls_race.frames"
+    nc=$(wc -l <"$ls_f")
+    [ "$na" = "$nc" ] || fail "race $ls_race: $na frames on the host, $nc on $ls_s"
+    if ! cmp -s "$ha" "$ls_f"; then
+      fail "race $ls_race: the cars differ on $ls_s: $(diff "$ha" "$ls_f" | sed -n 2p)"
+    fi
+  done
+  echo "race $ls_race: $na frames in lock step on $*"
 }
 # after_race <n>: the end screens ended with a click, the ranking shown and
 # left; the lobby is back (network screen n + 1).
@@ -212,13 +227,16 @@ on a
 start TRAVONE_FINISH=1 TRAVONE_FINISH_FRAME=$((FRAMES + 20))
 on b
 if [ -n "$OFFSIDE" ]; then start TRAVONE_NET_OFFSIDE=$OFFSIDE; else start; fi
-on a
-to_menu && side_origin menu
-on b
-to_menu && side_origin menu
+# C drives on the road: its car and B's tell apart in the frame lines.
+case $games in *c) on c && start ;; esac
+for s in $games; do
+  on $s
+  to_menu && side_origin menu
+done
 
-# session <n>: A hosts its n-th session as HOST; B, at its menu with a fresh
-# log, finds it and joins it as GUEST.
+# session <n> <side...>: A hosts its n-th session as HOST; each side given
+# (b, c), at its menu with a fresh log, finds it and joins it as TWIN, one
+# name for all: the k-th to join is player k + 1 (traced as player k).
 session() {
   on a
   to_network
@@ -226,51 +244,116 @@ session() {
   click 100 58
   name HOST $n
   wait_count "Network: state 8" "$1" 10 || fail "no session $1 hosted"
-  on b
-  to_network
-  click 258 60
-  name GUEST
-  wait_count "Network: dialog DPLAY1" 1 10 || fail "no session dialog"
-  wait_count "Network: 1 sessions" 1 10 || fail "session $1 was not found"
-  dialog DPLAY1
-  click $((dx + 265)) $((dy + 206))
-  wait_count "Network: state 1 player 1 clients 1" 1 10 || fail "not joined as player 2"
-  on a
-  wait_count "Network: list of 1 clients" "$1" 10 || fail "the guest is not in list $1"
+  sn=$1
+  shift
+  k=0
+  for s in "$@"; do
+    k=$((k + 1))
+    on a
+    lists=$(count "Network: list of $k clients")
+    on $s
+    to_network
+    click 258 60
+    name TWIN
+    wait_count "Network: dialog DPLAY1" 1 10 || fail "no session dialog"
+    wait_count "Network: 1 sessions" 1 10 || fail "session $sn was not found"
+    dialog DPLAY1
+    click $((dx + 265)) $((dy + 206))
+    wait_count "Network: state 1 player $k clients $k" 1 10 || fail "not joined as player $((k + 1)): $(state)"
+    on a
+    wait_count "Network: list of $k clients" $((lists + 1)) 10 || fail "$s is not in the list of session $sn"
+  done
 }
 
-# Host and join by name.
-session 1
-log | grep -aq "Receive Info from a client GUEST" || fail "no GUEST"
+# state: this side's last traced network state and number.
+state() { log | grep -ao "Network: state [0-9]* player [0-9]* clients [0-9]*" | tail -1; }
+
+# Host and join, B and C under one name.
+session 1 ${games#a }
+log | grep -aq "Receive Info from a client TWIN" || fail "no TWIN"
+if [ "$games" = "a b c" ]; then
+  # Each has a number of its own, whatever its name: B stays player 2 when C
+  # joins as player 3.
+  [ "$(count "Receive Info from a client TWIN")" -eq 2 ] || fail "not two TWIN"
+  on b
+  wait_count "Network: state 1 player 1 clients 2" 1 10 || fail "B is not player 2 of 3: $(state)"
+  [ "$(count "Network: state 1 player 2")" -eq 0 ] || fail "B took player 3's number"
+  on c
+  [ "$(count "Network: state 1 player 1")" -eq 0 ] || fail "C took player 2's number"
+fi
 [ "$status" -eq 0 ] || exit 1
 
-# Two races, each back to the lobby.
+# quit_game: this side's game, at its menu, quits by its Quit button and
+# ends as the library's ends checks (exit code 0, nothing left allocated).
+quit_game() {
+  side_origin menu
+  sleep 1
+  click 560 413
+  answer Return
+  name=$side
+  ends
+  eval "pid_$side="
+}
+
+# Two races, each back to the lobby: the first with all the games, the
+# second with A and B after C has left.
+racers=$games
 for race in 1 2; do
   on a
   start_race $race $((74 + 121 * (race - 1))) 96
+  # C, out of the session, quits while A and B race.
+  if [ "$racers" = "a b" ] && [ -n "${pid_c:-}" ]; then
+    on c
+    quit_game
+    release c
+  fi
   if [ -n "${NET_E2E_CPU:-}" ]; then
     on b
     wait_count "Net frame 40:" 1 60 || { fail "race 1 not under way"; exit 1; }
     cpu "$NET_E2E_CPU"
     exit $status
   fi
-  for s in a b; do
+  for s in $racers; do
     on $s
     wait_count "Net frame $FRAMES:" $race 90 || fail "race $race: no frame $FRAMES"
   done
-  for s in a b; do
+  for s in $racers; do
     on $s
     after_race $race
   done
-  lockstep $race
+  lockstep $race $racers
+  side=a
+  grep -aq "Desynchro" "$work/a/log.txt" && fail "race $race: $(grep -a "Desynchro" "$work/a/log.txt" | head -1)"
   if [ -n "$OFFSIDE" ]; then
-    side=a
     grep -aq "Bad message" "$work/a/log.txt" && fail "race $race: $(grep -a "Bad message" "$work/a/log.txt" | head -1)"
-    # Car 1 (B) stands that far out in every frame's line.
-    off=$(grep -c " [0-9-]*,[0-9-]*,[0-9-]* -$OFFSIDE," "$keep/a_race$race.frames")
+    # Car 1 (B) stands that far out in every frame's line; car 2 (C), on
+    # the road, never does.
+    off=$(grep -c "^[0-9]*:[0-9]*: [0-9-]*,[0-9-]*,[0-9-]* -$OFFSIDE," "$keep/a_race$race.frames")
     [ "$off" -ge $((FRAMES * 9 / 10)) ] || fail "race $race: B's car off the road in only $off frames"
+    if [ "$racers" = "a b c" ]; then
+      off=$(grep -c "^[0-9]*:[0-9]*: [^ ]* [^ ]* -$OFFSIDE," "$keep/a_race$race.frames")
+      [ "$off" -eq 0 ] || fail "race $race: C's car in B's place in $off frames"
+    fi
   fi
   [ "$status" -eq 0 ] || exit 1
+  if [ "$racers" = "a b c" ]; then
+    # C leaves by the Leave button; A and B see a session of two again, B
+    # still player 2.
+    on a
+    lists=$(count "Network: list of 1 clients")
+    on b
+    states=$(count "Network: state 1 player 1 clients 1")
+    on c
+    click 575 380
+    wait_count "Screen: menu" 2 20 || fail "C is not back at its menu"
+    on a
+    wait_count "Network: list of 1 clients" $((lists + 1)) 10 || fail "C is still in the host's list"
+    on b
+    wait_count "Network: state 1 player 1 clients 1" $((states + 1)) 10 ||
+      fail "B is not player 2 of 2 after C left: $(state)"
+    racers="a b"
+    [ "$status" -eq 0 ] || exit 1
+  fi
 done
 
 # Third race: the guest is killed; the host's race ends within seconds.
@@ -303,7 +386,7 @@ paused_race() {
   to_menu && side_origin menu
   on a
   side_origin menu
-  session "$1"
+  session "$1" b
   [ "$status" -eq 0 ] || exit 1
   start_race $(($1 + 2)) 74 96
   wait_count "Net frame 40:" $(($1 + 2)) 60 || fail "race $(($1 + 2)) not under way"
@@ -345,22 +428,6 @@ echo "the host left the guest's pause on Escape after $took ms"
 [ "$took" -le 5000 ] || fail "the host took $took ms to leave the pause on Escape"
 kill -9 "$pid_b"
 pid_b=
-side_origin menu
-sleep 1
-click 560 413
-answer Return
-i=0
-while kill -0 "$pid" 2>/dev/null && [ $i -lt 200 ]; do
-  sleep 0.1
-  i=$((i + 1))
-done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "did not end"
-else
-  wait "$pid"
-  rc=$?
-  [ $rc -eq 0 ] || fail "exit code $rc"
-fi
-pid_a=
-[ "$status" -eq 0 ] && echo "two games raced twice in lock step; a killed guest ended the host's race; a guest stopped in its pause let the host go"
+quit_game
+[ "$status" -eq 0 ] && echo "three games raced in lock step, two clients of one name as players 2 and 3; two raced again; a killed guest ended the host's race; a guest stopped in its pause let the host go"
 exit $status

@@ -5,7 +5,8 @@
 # (default 60), KX_FUZZ_JOBS (default 4) at a time. Extra arguments name the
 # targets to run (default all). With --replay instead of the seconds, every
 # target runs each input of its saved corpus and its seeds once, and no more
-# (what tools/test.sh does). What the targets find stays in <root>/fuzz:
+# (what tools/test.sh does); --build only builds them. What the targets find
+# stays in <root>/fuzz:
 #   corpus/<target>   inputs that reached new code, kept for the next run
 #   crashes/<target>  inputs that crashed, hung or made a sanitizer report
 #   logs/<target>.log the fuzzer's output
@@ -34,6 +35,7 @@ cmake --build "$fuzz" -j "$build_jobs" --target fuzz_all >"$fuzz/build.log" 2>&1
   tail -40 "$fuzz/build.log"
   exit 1
 }
+[ "$seconds" = --build ] && exit 0
 
 # Seeds, written fresh each run; the corpus grows from them.
 rm -rf "$fuzz/seeds" "$fuzz/seeddata" "$fuzz/paks" "$fuzz/tmp"

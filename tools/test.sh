@@ -8,10 +8,10 @@
 # Without arguments the fuzz targets then replay their saved corpus and seeds
 # (tools/fuzz.sh --replay; long fuzzing is tools/fuzz.sh alone).
 # Once the host tools the Windows tree needs are built, the rest of the host
-# tree, its tests and the fuzz replay run at a lower priority beside the
-# Windows tree's build and tests (whose end-to-end tests mostly wait on
-# Wine), and the Wine prefix the Windows tests copy is made beside the
-# Windows build; their output follows the Windows tests'.
+# tree and the fuzz targets build and the host tests run, at a lower
+# priority, beside the Windows build, and the Wine prefix the Windows tests
+# copy is made meanwhile; the fuzz replay runs beside the Windows tests.
+# Their output follows the Windows tests'.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${KX_BUILD:-$top/build}
@@ -60,16 +60,18 @@ run_tree() {
   return $rc
 }
 
-# Beside the Windows build and tests: the rest of the host tree, its tests,
-# then the fuzz replay.
+# Beside the Windows build: the rest of the host tree, the fuzz targets and
+# the host tests; then, beside the Windows tests, the fuzz replay.
 (
   renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1
-  if ! "$top/tools/build.sh" --host-only; then
+  if ! "$top/tools/build.sh" --host-only || { [ $# -eq 0 ] && ! "$top/tools/fuzz.sh" --build; }; then
     echo 1 >"$side/host.rc"
+    echo 1 >"$side/host.done"
     exit
   fi
   rc=0
   run_tree host "$@" || rc=1
+  echo 0 >"$side/host.done"
   if [ $# -eq 0 ]; then
     "$top/tools/fuzz.sh" --replay || rc=1
   fi
@@ -89,6 +91,9 @@ template_job=$!
 status=0
 if "$top/tools/build.sh" --win-only; then
   wait $template_job
+  # The Windows tests start once nothing busy runs beside them: the tests
+  # that record sound in real time are the first to start.
+  while [ ! -s "$side/host.done" ]; do sleep 1; done
   run_tree win "$@" || status=1
 else
   status=1

@@ -382,11 +382,16 @@ void CheckScreen(HWND w, const Picture &buffer, const Picture &back, const std::
 
 // The quit question as the screen shows it: a light box (its face may be
 // dithered on the 8-bit display) with dark text pixels in its message and
-// in both of its buttons.
-void CheckQuitBox(HWND box, const std::string &root) {
-  Sleep(300);
+// in both of its buttons. Returns what is wrong, with the measures printed
+// when asked.
+std::vector<std::string> QuitBoxFaults(HWND box, const std::string &root, bool print) {
+  std::vector<std::string> faults;
+  auto fault = [&](const char *why) {
+    faults.push_back(why);
+    return faults;
+  };
   Shot s;
-  if (!CaptureScreen(root, "QUITBOX", &s)) return Fail("no capture of the quit question");
+  if (!CaptureScreen(root, "QUITBOX", &s)) return fault("no capture of the quit question");
   auto count = [&](RECT a, bool dark) {
     long n = 0;
     for (int y = a.top; y < a.bottom; ++y)
@@ -399,7 +404,7 @@ void CheckQuitBox(HWND box, const std::string &root) {
     return n;
   };
   RECT r;
-  if (!GetWindowRect(box, &r)) return Fail("the quit question has no place");
+  if (!GetWindowRect(box, &r)) return fault("the quit question has no place");
   const long area = long(r.right - r.left) * (r.bottom - r.top);
   const long light = count(r, false);
   RECT text = r;
@@ -408,23 +413,24 @@ void CheckQuitBox(HWND box, const std::string &root) {
   if (buttons[0] && GetWindowRect(buttons[0], &b0)) text.bottom = b0.top;  // the message above them
   text.top += 24;  // below any caption
   const long words = count(text, true);
-  printf("quit question %ldx%ld: %ld light pixels, %ld dark pixels in its message\n",
-         long(r.right - r.left), long(r.bottom - r.top), light, words);
-  if (area <= 0 || light * 2 < area) Fail("the quit question's box is not drawn");
-  if (words < 100) Fail("no text in the quit question");
+  if (print)
+    printf("quit question %ldx%ld: %ld light pixels, %ld dark pixels in its message\n",
+           long(r.right - r.left), long(r.bottom - r.top), light, words);
+  if (area <= 0 || light * 2 < area) fault("the quit question's box is not drawn");
+  if (words < 100) fault("no text in the quit question");
   for (HWND b : buttons) {
     RECT br;
     if (!b || !GetWindowRect(b, &br)) {
-      Fail("a button of the quit question is missing");
+      fault("a button of the quit question is missing");
       continue;
     }
     const long n = count(br, true);
-    printf("button: %ld dark pixels\n", n);
-    if (n < 20) Fail("a button of the quit question has no caption on the screen");
+    if (print) printf("button: %ld dark pixels\n", n);
+    if (n < 20) fault("a button of the quit question has no caption on the screen");
   }
   // The pause picture (200 x 40 at the top left, its text and background
   // colours only) stays whole under the box, not cut by the race picture.
-  if (!gHaveBack) return;
+  if (!gHaveBack) return faults;
   const unsigned ink = PaletteRgb(gBack, 246 + kEntryOffset), ground = PaletteRgb(gBack, 2 + kEntryOffset);
   long pause = 0, total = 0;
   for (int y = 0; y < 40; ++y)
@@ -435,8 +441,17 @@ void CheckQuitBox(HWND box, const std::string &root) {
       const unsigned v = s.At(sx, sy);
       pause += Near(v, ink, 8) || Near(v, ground, 8);
     }
-  printf("pause picture: %ld of %ld pixels\n", pause, total);
-  if (total == 0 || pause * 100 < total * 98) Fail("the pause picture is not whole");
+  if (print) printf("pause picture: %ld of %ld pixels\n", pause, total);
+  if (total == 0 || pause * 100 < total * 98) fault("the pause picture is not whole");
+  return faults;
+}
+
+// A loaded machine may place and paint the box late: the screen is captured
+// again until the box shows whole, for at most about 10 s.
+void CheckQuitBox(HWND box, const std::string &root) {
+  Sleep(300);
+  for (int tries = 1; tries < 20 && !QuitBoxFaults(box, root, false).empty(); ++tries) Sleep(500);
+  for (const std::string &why : QuitBoxFaults(box, root, true)) Fail(why);
 }
 
 std::string Title(HWND w) {

@@ -1,10 +1,12 @@
 // Drives a race of racer.exe by a script of keys and window events while the
 // test records the sound server, and writes when each step happened (wall
 // clock, milliseconds since 1970) so that the recording can be cut by it.
-// Usage: sound_driver <racer.exe> <data root> <script> <timeline out>
+// Usage: sound_driver <racer.exe> <data root> <script> <timeline out> [<go file>]
 // Script lines: "<ms after the window is up> <step> [virtual key]" with the
 // steps down, up (a key), deactivate, activate (the window), mark (nothing,
-// only the timeline line) and close (the quit question, answered yes);
+// only the timeline line), close (the quit question, answered yes) and race:
+// waits until the go file exists (the test makes it when the game traces
+// the race's start); the times of the steps after it count from then;
 // the timeline also gets the trace clock (GetTickCount) when the window is up;
 // '#' starts a comment. Exit status 0 when the game ran the script and ended
 // normally; the reasons otherwise on stdout.
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "childrun.h"
+#include "test_exit_win.h"
 
 namespace {
 
@@ -71,7 +74,16 @@ bool Send(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return SendMessageTimeoutA(w, m, wp, lp, SMTO_ABORTIFHUNG, 10000, &r) != 0;
 }
 
-void Drive(const std::vector<Step> &steps, FILE *timeline) {
+// Waits for the go file, for at most a minute and a half.
+bool AwaitGo(const std::string &go, HWND w) {
+  for (int i = 0; i < 900 && IsWindow(w); ++i) {
+    if (GetFileAttributesA(go.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+void Drive(const std::vector<Step> &steps, const std::string &go, FILE *timeline) {
   HWND w = nullptr;
   for (int i = 0; i < 600 && !w; ++i) {
     w = FindWindowA("CursorWClass", nullptr);
@@ -91,6 +103,12 @@ void Drive(const std::vector<Step> &steps, FILE *timeline) {
     long long due = start + s.ms;
     for (long long now = WallMs(); now < due; now = WallMs()) Sleep(DWORD(due - now > 50 ? 50 : due - now));
     if (!IsWindow(w)) return Fail("the game window went away before " + s.what);
+    if (s.what == "race") {
+      if (go.empty() || !AwaitGo(go, w)) return Fail("the race did not start");
+      start = WallMs() - s.ms;
+      fprintf(timeline, "%lld race 0\n", WallMs());
+      continue;
+    }
     bool ok = true;
     UINT scan = MapVirtualKeyA(UINT(s.key), 0);
     if (s.what == "down")
@@ -115,7 +133,7 @@ void Drive(const std::vector<Step> &steps, FILE *timeline) {
 
 int main(int argc, char **argv) {
   if (argc < 5) {
-    printf("usage: sound_driver <racer.exe> <data root> <script> <timeline out>\n");
+    printf("usage: sound_driver <racer.exe> <data root> <script> <timeline out> [<go file>]\n");
     return 2;
   }
   std::string exe = argv[1], root = argv[2];
@@ -129,9 +147,14 @@ int main(int argc, char **argv) {
     printf("cannot write the timeline %s\n", argv[4]);
     return 2;
   }
-  long limit = 60000;
-  for (const Step &s : steps) limit = s.ms + 60000 > limit ? s.ms + 60000 : limit;
-  std::thread driver(Drive, std::cref(steps), timeline);
+  std::string go = argc > 5 ? argv[5] : "";
+  long limit = 60000, wait = 0;
+  for (const Step &s : steps) {
+    limit = s.ms + 60000 > limit ? s.ms + 60000 : limit;
+    if (s.what == "race") wait = 90000;
+  }
+  limit += wait;
+  std::thread driver(Drive, std::cref(steps), std::cref(go), timeline);
   ChildResult r = RunChild("\"" + exe + "\"", root, unsigned(limit), IDOK);
   driver.join();
   fprintf(timeline, "%lld end 0\n", WallMs());
@@ -141,5 +164,5 @@ int main(int argc, char **argv) {
   if (r.exitCode != 0) Fail("exit code " + std::to_string(r.exitCode));
   for (auto &b : r.boxes) printf("box: [%s] %s\n", b.title.c_str(), b.text.c_str());
   printf(failures ? "sound_driver: failed\n" : "sound_driver: passed\n");
-  return failures ? 1 : 0;
+  return TestExit(failures ? 1 : 0);
 }

@@ -61,10 +61,23 @@ drive() {
   name=$1
   cp "$keys/$2" "$work/$name.keys"
   : >"$work/$name.out"
-  TRAVONE_START=arcade WINEDEBUG=+timestamp,+debugstr "$listen" "$keep/$name.raw" "$run" "$driver" \
+  : >"$work/$name.err"
+  # The go file for the script's race step: made when the engine's sound
+  # starts with the race.
+  (
+    for _ in $(seq 1800); do
+      grep -aq "Start Motor" "$work/$name.err" && { : >"$work/$name.go"; exit; }
+      sleep 0.1
+    done
+  ) &
+  watcher=$!
+  TRAVONE_START=arcade WINEDEBUG=+timestamp,+debugstr KX_WINE_STDERR="$work/$name.err" \
+    "$listen" "$keep/$name.raw" "$run" "$driver" \
     "$(winpath "$racer")" "$(winpath "$work/$name")" "$(winpath "$work/$name.keys")" \
-    "$(winpath "$work/$name.timeline")" >"$work/$name.out" 2>&1
+    "$(winpath "$work/$name.timeline")" "$(winpath "$work/$name.go")" >"$work/$name.out" 2>&1
   rc=$?
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
   grep -a -e "FAIL" -e "box:" -e "sound_driver" "$work/$name.out" | sed "s/^/$name: /"
   cp "$work/$name.timeline" "$keep/" 2>/dev/null
   grep -a "debugstr" "$work/$name.out" >"$keep/$name.log"

@@ -87,7 +87,8 @@ int Tone(const std::vector<uint8_t> &r, double hz, unsigned rate) {
     }
   }
   if (bestLength < 4 * step) {
-    printf("no tone in the recording (longest loud stretch %.2f s)\n", double(bestLength) / rate);
+    printf("no tone in the recording of %.2f s (longest loud stretch %.2f s)\n",
+           double(r.size()) / rate, double(bestLength) / rate);
     return 1;
   }
   Span mid = Window(r, bestFrom + step, bestLength - 2 * step);

@@ -17,6 +17,7 @@
 #include "kx_sound.h"
 #include "win_sound.h"
 #include "win_world.h"
+#include "test_exit_win.h"
 
 namespace {
 
@@ -65,5 +66,5 @@ int main(int argc, char **argv) {
   KX_ShutMemManager();
   printf("tone_player: %.1f Hz at %u samples a second%s: %s\n", hz, unsigned(rate),
          device ? " after a sample that opened the device" : "", ok ? "played" : "not played");
-  return ok ? 0 : 1;
+  return TestExit(ok ? 0 : 1);
 }

@@ -19,6 +19,7 @@
 #include "race_hooks.h"
 #include "shell.h"
 #include "win_window.h"
+#include "test_exit_win.h"
 
 namespace {
 
@@ -92,5 +93,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   KX_VideoMode(1);
   KX_ShutDown();
   DestroyWindow(window);
-  return result == 0 && F1_NetStatus == NET_NOTCONNECTED ? 0 : 1;
+  return TestExit(result == 0 && F1_NetStatus == NET_NOTCONNECTED ? 0 : 1);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "childrun.h"
+#include "test_exit_win.h"
 
 namespace {
 
@@ -517,5 +518,5 @@ int main(int argc, char **argv) {
   }
   if (!asked) Fail("no quit question");
   printf(failures ? "race_e2e_driver: failed\n" : "race_e2e_driver: passed\n");
-  return failures ? 1 : 0;
+  return TestExit(failures ? 1 : 0);
 }

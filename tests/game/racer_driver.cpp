@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "childrun.h"
+#include "test_exit_win.h"
 
 namespace {
 
@@ -104,5 +105,5 @@ int main(int argc, char **argv) {
     return 2;
   }
   printf(failures ? "racer_driver: failed\n" : "racer_driver: passed\n");
-  return failures ? 1 : 0;
+  return TestExit(failures ? 1 : 0);
 }

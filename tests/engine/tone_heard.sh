@@ -19,6 +19,14 @@ for case in "1000 11000 0 1000" "440 22050 0 440" "1100 11000 8000 800"; do
   rc=$?
   grep "tone_player" "$work/out"
   if [ $rc -ne 0 ]; then echo "tone $case: not played ($rc)"; status=1; continue; fi
-  if ! "$check" tone "$work/tone.raw" "$4"; then echo "tone $case: heard wrong"; status=1; fi
+  if ! "$check" tone "$work/tone.raw" "$4"; then
+    # Kept for a look: the recording and the run's sound server log.
+    keep="$KX_BINARY_DIR/tone_heard_failed"
+    mkdir -p "$keep"
+    cp "$work/tone.raw" "$keep/tone_$1_$2.raw"
+    cp "$(cat "$KX_PULSE_FILE")/log" "$keep/pulse.log" 2>/dev/null
+    echo "tone $case: heard wrong (recording kept in $keep)"
+    status=1
+  fi
 done
 exit $status

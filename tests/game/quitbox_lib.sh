@@ -29,8 +29,14 @@ quit_box_readable() {
     "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
     rm -f "$1.ppm"
     quit_box_reads "$1" "$WIDTH" "$HEIGHT" "$qi" "${2:-2}" && return 0
-    [ $qi -lt 10 ] || return 1
+    [ $qi -lt 10 ] || break
   done
+  # Kept for a look: the whole screen as shown, and whose colours it shows.
+  "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" "${1%.png}_screen.png"
+  rm -f "$1.ppm"
+  echo "quit box $qb: $(xwininfo -id "$qb" 2>/dev/null | grep -a Colormap)"
+  echo "root: $(xwininfo -root 2>/dev/null | grep -a Colormap)"
+  return 1
 }
 # quit_box_reads <png> <width> <height> <try> [buttons]: the capture shows
 # the question and the buttons (two unless told).

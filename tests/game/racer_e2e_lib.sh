@@ -27,7 +27,10 @@ one_game() {
   DISPLAY=":$(cat "$KX_DISPLAY_FILE")"
   export DISPLAY WINEPREFIX
   work=$(mktemp -d "$bin/racer_e2e.XXXXXX")
-  rm -rf "$keep"
+  # The last run's captures stay beside, for a look after a run that failed
+  # once.
+  rm -rf "$keep.previous"
+  [ -d "$keep" ] && mv "$keep" "$keep.previous"
   mkdir -p "$keep"
   ini="$WINEPREFIX/drive_c/windows/win.ini"
   cp "$ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"

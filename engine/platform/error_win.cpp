@@ -38,6 +38,18 @@ int KX_Printf(const char *format, ...) {
 namespace {
 HHOOK g_boxHook;
 
+// The box painted again every half second for its first three seconds: on
+// a busy moment Wine has lost the first painting of a box made layered as
+// it was shown, leaving its face black.
+const UINT_PTR kRepaintTimer = 0x4B58;
+const UINT kRepaintEvery = 500, kRepaints = 6;
+UINT g_repaints;
+
+void CALLBACK RepaintBox(HWND box, UINT, UINT_PTR id, DWORD) {
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  if (++g_repaints >= kRepaints) KillTimer(box, id);
+}
+
 // Makes the box a layered window as it comes up: Wine draws a layered window
 // on a surface of its own, which shows its text and buttons on the 8-bit
 // display even when the program's other windows draw straight to X.
@@ -50,6 +62,8 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
     if (lstrcmpA(cls, "#32770") == 0 && !(style & WS_EX_LAYERED)) {
       SetWindowLongA(box, GWL_EXSTYLE, style | WS_EX_LAYERED);
       SetLayeredWindowAttributes(box, 0, 255, LWA_ALPHA);
+      g_repaints = 0;
+      SetTimer(box, kRepaintTimer, kRepaintEvery, RepaintBox);
     }
   }
   return CallNextHookEx(g_boxHook, code, wParam, lParam);

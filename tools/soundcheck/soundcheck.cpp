@@ -427,7 +427,8 @@ int Slide(const std::vector<uint8_t> &r, const Timeline &t, const std::string &r
   double up = t.First("window"), accel = t.First("down32"), turn = t.First("down39");
   double straighten = t.First("up39");
   if (up < 0 || accel < up || turn < accel || straighten < turn) {
-    printf("the timeline lacks a step of the slide script\n");
+    printf("the timeline lacks a step of the slide script: window %.2f, accelerator %.2f, wheel %.2f to %.2f s "
+           "into the recording\n", up, accel, turn, straighten);
     return 2;
   }
   printf("recording %.1f s; window up at %.2f s, accelerator at %.2f s, wheel turned %.2f to %.2f s\n",
@@ -449,7 +450,8 @@ int Race(const std::vector<uint8_t> &r, const Timeline &t, const std::string &ro
     if (it.first->second > resume) again = it.first->second;
   if (up < 0 || accel < up || lift < accel || pause < lift || resume < pause || close < resume ||
       again < resume) {
-    printf("the timeline lacks a step of the race script\n");
+    printf("the timeline lacks a step of the race script: window %.2f, accelerator %.2f to %.2f, paused %.2f to "
+           "%.2f, again %.2f, close %.2f s into the recording\n", up, accel, lift, pause, resume, again, close);
     return 2;
   }
   printf("recording %.1f s; window up at %.2f s, accelerator %.2f to %.2f s, paused %.2f to %.2f s\n",

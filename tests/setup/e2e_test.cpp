@@ -153,17 +153,27 @@ class SetupRun {
     thread_.join();
     return result_;
   }
+  // The form up, its tab strip answering.
   bool FindForm() {
     return WaitFor([&] {
       form_ = FindWindowA(SETUP_FORM_CLASS, "Pegquest Setup Program");
-      return form_ && IsWindowVisible(form_);
+      DWORD_PTR n = 0;
+      return form_ && IsWindowVisible(form_) &&
+             SendMessageTimeoutA(GetDlgItem(form_, IDC_PAGES), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                                 &n) && n > 0;
     }, 30000);
   }
   HWND Sheet(int id) const { return GetDlgItem(form_, id); }
   HWND Control(int sheet, int id) const { return GetDlgItem(Sheet(sheet), id); }
+  // -1 when the tab control does not answer.
   int TabCount() const {
     DWORD_PTR n = 0;
-    SendMessageTimeoutA(GetDlgItem(form_, IDC_PAGES), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+    HWND tab = GetDlgItem(form_, IDC_PAGES);
+    if (!SendMessageTimeoutA(tab, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n)) {
+      ADD_FAILURE() << "no answer from the tab control " << tab << " of form " << form_ << ": error "
+                    << GetLastError();
+      return -1;
+    }
     return static_cast<int>(n);
   }
   bool Visible(int sheet) const { return IsWindowVisible(Sheet(sheet)) != 0; }

@@ -46,14 +46,6 @@ const UINT kRepaintEvery = 500, kRepaints = 6;
 UINT g_repaints;
 
 void CALLBACK RepaintBox(HWND box, UINT, UINT_PTR id, DWORD) {
-  // Sized again once: on a busy moment Wine has also left the box's X
-  // window at the size the box was created with.
-  RECT r;
-  if (g_repaints == 0 && GetWindowRect(box, &r)) {
-    const UINT keep = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    SetWindowPos(box, nullptr, 0, 0, r.right - r.left + 1, r.bottom - r.top, keep);
-    SetWindowPos(box, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, keep);
-  }
   RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   if (++g_repaints >= kRepaints) KillTimer(box, id);
 }

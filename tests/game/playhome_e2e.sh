@@ -48,7 +48,19 @@ export KX_DISPLAY_FILE=$play
 one_game "$bin/playhome_e2e"
 # The player's tree, outside the build tree, as play.sh makes it.
 home=$(mktemp -d)
-trap 'one_game_cleanup; cleanup_displays; rm -rf "$home"' EXIT
+# A failed run keeps the last game's traces and says whether a display ended.
+on_exit() {
+  rc=$?
+  if [ $rc -ne 0 ] || [ $status -ne 0 ]; then
+    cp "$home/log.txt" "$keep/last.log" 2>/dev/null
+    kill -0 "$epid" 2>/dev/null || echo "the play display (Xephyr) had ended"
+    kill -0 "$dpid" 2>/dev/null || echo "the desktop display (Xvfb) had ended"
+  fi
+  one_game_cleanup
+  cleanup_displays
+  rm -rf "$home"
+}
+trap on_exit EXIT
 "$top/tools/playdata" "$KX_DATA_DIR" "$home"
 ln -sfn "$home" "$WINEPREFIX/dosdevices/p:"
 # Writes big-endian word $1 at byte offset $2 of the player's record.
@@ -91,9 +103,12 @@ shot() {
 # The game's window: its client area's place on the play display.
 client() {
   w=$(xdotool search --onlyvisible --name '^racer$' 2>/dev/null | head -1)
+  cx=0
+  cy=0
+  [ -n "$w" ] || { fail "no game window on the play display"; return 1; }
   set -- $(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
-  cx=$1
-  cy=$2
+  cx=${1:-0}
+  cy=${2:-0}
 }
 # The menu's picture at the client area's origin: the trace says so and the
 # window's top rows show the picture's dark blue, not the black around it.
@@ -107,9 +122,13 @@ picture_in_place() {
   [ "$(rgb $((cx + 5)) $((cy + 479)))" = "0 0 0" ] && fail "start $1: the picture's last row black"
 }
 
+# Nothing more to see once the play display has ended.
+display_up() { kill -0 "$epid" 2>/dev/null || { fail "the play display ended"; exit 1; }; }
 for n in 1 2 3 4 5; do
+  display_up
   start "start$n" "$home"
   to_menu
+  display_up
   sleep 1
   origin menu
   picture_in_place $n

@@ -17,13 +17,14 @@ quit_box_readable() {
   done
   [ -n "$qb" ] || { echo "no quit box"; return 1; }
   # A loaded machine may take a while to paint the box: captured again until
-  # it reads, for at most 10 seconds, where it lies at each capture (Wine has
-  # been seen to move it to the screen's corner as it came up).
+  # it reads, for at most 10 seconds, where it lies at each capture (the
+  # window manager may still move it).
   qi=0
   while :; do
     sleep 1
     qi=$((qi + 1))
-    eval "$(xdotool getwindowgeometry --shell "$qb")"
+    qg=$(xdotool getwindowgeometry --shell "$qb" 2>/dev/null) || { echo "the quit box went away"; return 1; }
+    eval "$qg"
     # Through the installed colormap, as the monitor shows it: xwd -root,
     # which builds a true-colour picture of this screen of several visuals
     # window by window, leaves the box black over a race.

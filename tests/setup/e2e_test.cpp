@@ -158,9 +158,7 @@ class SetupRun {
     return WaitFor([&] {
       form_ = FindWindowA(SETUP_FORM_CLASS, "Pegquest Setup Program");
       DWORD_PTR n = 0;
-      return form_ && IsWindowVisible(form_) &&
-             SendMessageTimeoutA(GetDlgItem(form_, IDC_PAGES), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000,
-                                 &n) && n > 0;
+      return form_ && IsWindowVisible(form_) && AskTabCount(&n) && n > 0;
     }, 30000);
   }
   HWND Sheet(int id) const { return GetDlgItem(form_, id); }
@@ -168,10 +166,8 @@ class SetupRun {
   // -1 when the tab control does not answer.
   int TabCount() const {
     DWORD_PTR n = 0;
-    HWND tab = GetDlgItem(form_, IDC_PAGES);
-    if (!SendMessageTimeoutA(tab, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n)) {
-      ADD_FAILURE() << "no answer from the tab control " << tab << " of form " << form_ << ": error "
-                    << GetLastError();
+    if (!AskTabCount(&n)) {
+      ADD_FAILURE() << "no answer from the tab control of form " << form_ << ": error " << GetLastError();
       return -1;
     }
     return static_cast<int>(n);
@@ -230,6 +226,9 @@ class SetupRun {
   }
 
  private:
+  bool AskTabCount(DWORD_PTR *n) const {
+    return SendMessageTimeoutA(GetDlgItem(form_, IDC_PAGES), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, n) != 0;
+  }
   std::thread thread_;
   ChildResult result_;
   HWND form_ = nullptr;

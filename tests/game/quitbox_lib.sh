@@ -17,20 +17,25 @@ quit_box_readable() {
   done
   [ -n "$qb" ] || { echo "no quit box"; return 1; }
   # A loaded machine may take a while to paint the box: captured again until
-  # it reads, for at most 10 seconds, where it lies at each capture (the
-  # window manager may still move it).
+  # it reads, for at most 10 seconds. The box is looked up again at each
+  # capture, where it lies then: Wine may give it another X window as it
+  # comes up.
   qi=0
   while :; do
     sleep 1
     qi=$((qi + 1))
-    qg=$(xdotool getwindowgeometry --shell "$qb" 2>/dev/null) || { echo "the quit box went away"; return 1; }
-    eval "$qg"
-    # Through the installed colormap, as the monitor shows it: xwd -root,
-    # which builds a true-colour picture of this screen of several visuals
-    # window by window, leaves the box black over a race.
-    "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
-    rm -f "$1.ppm"
-    quit_box_reads "$1" "$WIDTH" "$HEIGHT" "$qi" "${2:-2}" "+$X+$Y" && return 0
+    qb=$(xdotool search --onlyvisible --name "Travone Arcade Racing" 2>/dev/null | head -1)
+    if [ -n "$qb" ] && qg=$(xdotool getwindowgeometry --shell "$qb" 2>/dev/null); then
+      eval "$qg"
+      # Through the installed colormap, as the monitor shows it: xwd -root,
+      # which builds a true-colour picture of this screen of several visuals
+      # window by window, leaves the box black over a race.
+      "$KX_XTOOLS/xshot" "$1.ppm" && convert "$1.ppm" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+      rm -f "$1.ppm"
+      quit_box_reads "$1" "$WIDTH" "$HEIGHT" "$qi" "${2:-2}" "+$X+$Y" && return 0
+    else
+      echo "capture $qi: no quit box on the screen"
+    fi
     [ $qi -lt 10 ] || break
   done
   # Kept for a look: the whole screen as shown, and whose colours it shows.

@@ -370,8 +370,9 @@ void CheckScreen(HWND w, const Picture &buffer, const Picture &back, const std::
   Sleep(700);
   Shot after;
   if (!CaptureScreen(root, "REPAINT", &after)) return Fail("no capture after the repaint");
-  // All but the race clock and the place, which may change meanwhile.
-  const Rect kept[] = {{0, 0, 323, 24}, {373, 0, 445, 24}, {497, 0, 639, 24}};
+  // All but the race clock (to its tenths, x 331 to 388) and the place, which
+  // may change meanwhile: the countdown can end between the two captures.
+  const Rect kept[] = {{0, 0, 323, 24}, {395, 0, 445, 24}, {497, 0, 639, 24}};
   long topDiff = 0;
   for (const Rect &r : kept) topDiff += Differing(before, after, o, r);
   Match cockpit = Compare(after, o, back, {0, 341, 639, bottom});

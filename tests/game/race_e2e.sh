@@ -57,7 +57,7 @@ race() {
   # The game's trace may come out on either stream of the run.
   cat "$work/$name.out" "$work/$name.log" >"$keep/$name.log"
   grep -v -e ':warn:' -e ':fixme:' -e ':err:' -e '^ALSA' "$work/$name.out" | sed "s/^/$name: /"
-  for f in RACEBUF.PNG RACESCR.PNG SCREEN.PPM REPAINT.PPM QUITBOX.PPM; do
+  for f in RACEBUF.PNG RACESCR.PNG SCREEN.PPM BEFORE.PPM REPAINT.PPM QUITBOX.PPM; do
     [ -f "$root/$f" ] && cp "$root/$f" "$keep/${name}_$f"
   done
   log="$keep/$name.log"

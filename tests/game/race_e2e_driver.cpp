@@ -370,15 +370,25 @@ void CheckScreen(HWND w, const Picture &buffer, const Picture &back, const std::
   Sleep(700);
   Shot after;
   if (!CaptureScreen(root, "REPAINT", &after)) return Fail("no capture after the repaint");
-  // All but the race clock (to its tenths, x 331 to 388) and the place, which
-  // may change meanwhile: the countdown can end between the two captures.
-  const Rect kept[] = {{0, 0, 323, 24}, {395, 0, 445, 24}, {497, 0, 639, 24}};
+  // The labels and the best lap: not the race clock (to its tenths, x 331 to
+  // 388), the place or the lap count (x 549 on), which change when the
+  // countdown ends between the two captures (the lap count goes from 0 to 1).
+  const Rect kept[] = {{0, 0, 323, 24}, {395, 0, 445, 24}, {497, 0, 545, 24}};
   long topDiff = 0;
   for (const Rect &r : kept) topDiff += Differing(before, after, o, r);
   Match cockpit = Compare(after, o, back, {0, 341, 639, bottom});
-  printf("repaint: %ld pixels of the top bar's labels, best lap and lap count differ; cockpit %ld of %ld as drawn\n",
+  printf("repaint: %ld pixels of the top bar's labels and best lap differ; cockpit %ld of %ld as drawn\n",
          topDiff, cockpit.same, cockpit.total);
-  if (topDiff > 20) Fail("the top bar differs after a repaint");
+  if (topDiff > 20) {
+    // Where, for a look at the two captures.
+    int x1 = 639, x2 = 0;
+    for (const Rect &r : kept)
+      for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+          if (before.At(o.x + x, o.y + y) != after.At(o.x + x, o.y + y)) x1 = std::min(x1, x), x2 = std::max(x2, x);
+    printf("repaint: the top bar differs from x %d to %d\n", x1, x2);
+    Fail("the top bar differs after a repaint");
+  }
   if (!enlarged && !cockpit.AtLeast(95)) Fail("the cockpit is not on the screen after a repaint");
 }
 

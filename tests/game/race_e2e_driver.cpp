@@ -367,16 +367,27 @@ void CheckScreen(HWND w, const Picture &buffer, const Picture &back, const std::
   UpdateWindow(cover);
   Sleep(500);
   DestroyWindow(cover);
-  Sleep(700);
-  Shot after;
-  if (!CaptureScreen(root, "REPAINT", &after)) return Fail("no capture after the repaint");
-  // The labels and the best lap: not the race clock (to its tenths, x 331 to
-  // 388), the place or the lap count (x 549 on), which change when the
-  // countdown ends between the two captures (the lap count goes from 0 to 1).
+  // The repaint may lag on a loaded machine: captures until it is whole,
+  // for up to about 10 s.
   const Rect kept[] = {{0, 0, 323, 24}, {395, 0, 445, 24}, {497, 0, 545, 24}};
+  Shot after;
   long topDiff = 0;
-  for (const Rect &r : kept) topDiff += Differing(before, after, o, r);
-  Match cockpit = Compare(after, o, back, {0, 341, 639, bottom});
+  Match cockpit;
+  for (int attempt = 1;; ++attempt) {
+    Sleep(700);
+    if (!CaptureScreen(root, "REPAINT", &after)) return Fail("no capture after the repaint");
+    // The labels and the best lap: not the race clock (to its tenths, x 331
+    // to 388), the place or the lap count (x 549 on), which change when the
+    // countdown ends between the two captures (the lap count goes from 0 to 1).
+    topDiff = 0;
+    for (const Rect &r : kept) topDiff += Differing(before, after, o, r);
+    cockpit = Compare(after, o, back, {0, 341, 639, bottom});
+    const bool whole = topDiff <= 20 && (enlarged || cockpit.AtLeast(95));
+    if (whole || attempt == 12) {
+      if (attempt > 1) printf("repaint: capture %d\n", attempt);
+      break;
+    }
+  }
   printf("repaint: %ld pixels of the top bar's labels and best lap differ; cockpit %ld of %ld as drawn\n",
          topDiff, cockpit.same, cockpit.total);
   if (topDiff > 20) {

@@ -564,22 +564,31 @@ TEST_F(HorlogE2E, SpinArrowsAreDrawn) {
   Settings("127.0.0.1", Dwords{{"Pause", 600}});
   Horlog h(Real());
   ASSERT_TRUE(h.Ready());
-  Sleep(1000);
   std::string work = Env("KX_HORLOG_WORK");
   for (char &c : work)
     if (c == '/') c = '\\';
   CreateDirectoryA(work.c_str(), nullptr);
-  Shot shot;
-  ASSERT_TRUE(CaptureScreen(work, "spins.ppm", shot));
-  for (int id : {1017, 1016}) {
-    RECT r;
-    ASSERT_TRUE(GetWindowRect(h.Item(id), &r)) << id;
-    ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= shot.w && r.bottom <= shot.h) << id;
-    long dark = 0, all = 0;
-    for (int y = r.top + 1; y < r.bottom - 1; ++y)
-      for (int x = r.left + 1; x < r.right - 1; ++x, ++all) dark += shot.Dark(x, y);
-    // two small arrows: some dark pixels, far from all of them
-    EXPECT_GT(dark, 4) << id;
-    EXPECT_LT(dark * 100, all * 40) << id << ": " << dark << " of " << all;
+  // A loaded machine may paint the dialog late: the screen is captured again
+  // until the arrows show, for about 10 s.
+  std::vector<std::string> faults;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    Sleep(1000);
+    Shot shot;
+    ASSERT_TRUE(CaptureScreen(work, "spins.ppm", shot));
+    faults.clear();
+    for (int id : {1017, 1016}) {
+      RECT r;
+      ASSERT_TRUE(GetWindowRect(h.Item(id), &r)) << id;
+      ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= shot.w && r.bottom <= shot.h) << id;
+      long dark = 0, all = 0;
+      for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x, ++all) dark += shot.Dark(x, y);
+      // two small arrows: some dark pixels, far from all of them
+      if (dark <= 4 || dark * 100 >= all * 40)
+        faults.push_back("spin " + std::to_string(id) + ": " + std::to_string(dark) + " dark pixels of " +
+                         std::to_string(all));
+    }
+    if (faults.empty()) break;
   }
+  for (const std::string &f : faults) ADD_FAILURE() << f;
 }

@@ -1050,16 +1050,15 @@ TEST_F(SetupE2E, PagesFitWithAnyFont) {
         }
       }
 
-      // what the screen shows of the visible pages
-      auto look = [&](int page, const char *name) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(run.WaitVisible(page, 10000));
-        Sleep(700);
-        Shot shot;
-        std::string file = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" +
-                           name + (mode.font ? "-wide" : "") + ".ppm";
-        ASSERT_TRUE(CaptureScreen(work, file, shot));
-        ASSERT_TRUE(Inside(ScreenRect(form), RECT{0, 0, shot.w, shot.h}));
+      // what the screen shows of the visible pages; a loaded machine may
+      // paint them late, so the screen is captured again until it shows them
+      // whole, for about 10 s
+      auto faults = [&](int page, const Shot &shot) {
+        std::vector<std::string> found;
+        if (!Inside(ScreenRect(form), RECT{0, 0, shot.w, shot.h})) {
+          found.push_back("the form is off the screen: " + Describe(ScreenRect(form)));
+          return found;
+        }
         // the tab strip: captions, no black box (a solid dark block of 16 x 6)
         RECT strip = ScreenRect(tabs);
         strip.bottom = ScreenRect(run.Sheet(page)).top;
@@ -1071,7 +1070,7 @@ TEST_F(SetupE2E, PagesFitWithAnyFont) {
               for (int dx = 0; dx < 16 && all; ++dx) all = shot.Dark(x + dx, y + dy);
             block = all;
           }
-        EXPECT_FALSE(block) << "a black box in the tab strip";
+        if (block) found.push_back("a black box in the tab strip");
         for (HWND c = GetWindow(run.Sheet(page), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
           if (!IsWindowVisible(c) || GetWindowTextLengthA(c) == 0) continue;
           char cls[32] = "";
@@ -1080,15 +1079,32 @@ TEST_F(SetupE2E, PagesFitWithAnyFont) {
           int ink = 0;
           for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) ink += Ink(shot, x, y);
-          EXPECT_GE(ink, 5) << "no text drawn in control " << GetDlgCtrlID(c);
+          const std::string id = std::to_string(GetDlgCtrlID(c));
+          if (ink < 5) found.push_back("no text drawn in control " + id);
           if (lstrcmpiA(cls, "Button") == 0) {
             // its right edge: the shadow from top to bottom
             int edge = 0;
             for (int y = r.top + 3; y < r.bottom - 3; ++y)
               edge += Ink(shot, r.right - 1, y) || Ink(shot, r.right - 2, y);
-            EXPECT_GE(edge * 2, r.bottom - r.top - 6) << "button " << GetDlgCtrlID(c) << " not drawn whole";
+            if (edge * 2 < r.bottom - r.top - 6) found.push_back("button " + id + " not drawn whole");
           }
         }
+        return found;
+      };
+      auto look = [&](int page, const char *name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(run.WaitVisible(page, 10000));
+        std::string file = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" +
+                           name + (mode.font ? "-wide" : "") + ".ppm";
+        std::vector<std::string> found;
+        for (int attempt = 0; attempt < 14; ++attempt) {
+          Sleep(700);
+          Shot shot;
+          ASSERT_TRUE(CaptureScreen(work, file, shot));
+          found = faults(page, shot);
+          if (found.empty()) break;
+        }
+        for (const std::string &f : found) ADD_FAILURE() << f;
       };
       if (!installed) {
         look(IDD_WELCOME, "welcome");

@@ -45,6 +45,18 @@ shot() {
   file="$keep/${name}_$1.png"
   xwd -root -silent | convert xwd:- -crop 640x438+"$ox"+"$oy" +repage "$file"
 }
+# shot_until <what> <check>: shots until the check holds, for about 10 s (a
+# loaded machine may paint late); false if it never does.
+shot_until() {
+  tries=0
+  while :; do
+    shot "$1"
+    eval "$2" && return 0
+    tries=$((tries + 1))
+    [ $tries -ge 20 ] && return 1
+    sleep 0.5
+  done
+}
 quit() {
   click 560 413
   answer Return
@@ -64,8 +76,8 @@ for lang in 0 1 2 3 4; do
   start "lang$lang" "$r"
   to_menu
   for s in LV PRODUCT PREZDEF; do log | grep -q "Screen: $s at" || fail "no $s picture"; done
-  shot menu
-  near 515 420 $FACE || fail "quit button face: $(rgb 515 420)"
+  shot_until menu 'near 515 420 $FACE && [ "$(whites 511 404 100 19)" -gt 10 ]' ||
+    fail "quit button face: $(rgb 515 420)"
   near 300 100 12 20 38 && fail "championship panel is a button face"
   white=$(whites 511 404 100 19)
   [ "$white" -gt 10 ] || fail "no quit label"
@@ -102,14 +114,9 @@ click 426 185   # difficulty 2 -> 0
 arrow=$(rgb 540 358)
 row=$(whites 165 79 113 24)
 click 426 280   # language English -> French
-sleep 0.5
-shot language
-[ "$(rgb 540 358)" = "$arrow" ] || fail "the Back button lost its arrow: $(rgb 540 358), was $arrow"
+shot_until language '[ "$(rgb 540 358)" = "$arrow" ]' || fail "the Back button lost its arrow: $(rgb 540 358), was $arrow"
 click 217 87    # steer left: waits for a key
-sleep 0.5
-shot waiting
-waiting=$(whites 165 79 113 24)
-[ "$waiting" -gt 0 ] && [ "$waiting" != "$row" ] || fail "the steer-left row shows no sign of waiting ($row, then $waiting)"
+shot_until waiting 'waiting=$(whites 165 79 113 24); [ "$waiting" -gt 0 ] && [ "$waiting" != "$row" ]' || fail "the steer-left row shows no sign of waiting ($row, then $waiting)"
 focus_game
 xdotool keydown a
 sleep 0.2
@@ -123,18 +130,15 @@ wait_count "Options: saved" 1 10 || fail "options not saved"
 [ "$(peek 866 "$r")" = 65535 ] || fail "steer-left mode $(peek 866 "$r")"
 wait_count "Screen: menu" 2 10 || fail "no menu after the options"
 origin menu
-shot menu
-[ "$(whites 511 404 100 19)" = "$label1" ] || fail "the menu is not in French"
+shot_until menu '[ "$(whites 511 404 100 19)" = "$label1" ]' || fail "the menu is not in French"
 quit
 start options_again "$r"
 to_menu
-shot menu
-[ "$(whites 511 404 100 19)" = "$label1" ] || fail "French lost after a restart"
+shot_until menu '[ "$(whites 511 404 100 19)" = "$label1" ]' || fail "French lost after a restart"
 click 320 413
 wait_count "Screen: options" 1 10 || fail "no options screen"
 origin options
-shot after
-near 395 270 10 19 42 || fail "no French flag: $(rgb 395 270)"
+shot_until after 'near 395 270 10 19 42' || fail "no French flag: $(rgb 395 270)"
 click 545 375
 wait_count "Screen: menu" 2 10 || fail "no menu after the options"
 origin menu
@@ -172,8 +176,7 @@ wait_count "Menu: play 5" 1 40 || fail "no demonstration"
 wait_count "Screen: title" 1 90 || fail "no title after the demonstration"
 wait_count "Screen: menu" 2 20 || fail "no menu after the demonstration"
 origin menu
-shot back
-near 515 420 $FACE || fail "menu colours after the demonstration: $(rgb 515 420)"
+shot_until back 'near 515 420 $FACE' || fail "menu colours after the demonstration: $(rgb 515 420)"
 quit
 
 # 5. The ways of playing leave the menu for their choices; a race set up from

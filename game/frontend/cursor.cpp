@@ -17,6 +17,17 @@ MRect MovedMRect(const MRect &r, i16 dx, i16 dy) {
   return {i16(r.left + dx), i16(r.top + dy), i16(r.right + dx), i16(r.bottom + dy)};
 }
 
+// The pointer on the picture; the buttons only when asked, since reading
+// them takes a latched click.
+static void ReadPointer(MPoint *p, u16 *buttons) {
+  u16 x = 0, y = 0;
+  KX_ReadMouse(&x, &y, buttons);
+  i16 ox = 0, oy = 0;
+  F1_WorldPictureOffset(&ox, &oy);
+  p->x = i16(i16(x) - ox);
+  p->y = i16(i16(y) - oy);
+}
+
 static bool SoftCursor() { return F1_WorldDisplayMode() == 0; }
 
 static i16 ClampTo(i16 v, i16 hi) { return v < 0 ? 0 : v > hi ? hi : v; }
@@ -44,7 +55,7 @@ void InitMouse() {
 void UpdateMouse() {
   if (!SoftCursor() || !F1_Cursor.active) return;
   MPoint p;
-  GetMouseCoordinates(&p);
+  ReadPointer(&p, nullptr);  // a click stays for the screen's own read
   F1_Cursor.readX = ClampTo(p.x, kCursorMaxX);
   F1_Cursor.readY = ClampTo(p.y, kCursorMaxY);
   CursorState &c = F1_Cursor;
@@ -114,12 +125,8 @@ void RestoreRect(const MRect &r) {
 }
 
 u16 GetMouseCoordinates(MPoint *p) {
-  u16 x = 0, y = 0, buttons = 0;
-  KX_ReadMouse(&x, &y, &buttons);
-  i16 ox = 0, oy = 0;
-  F1_WorldPictureOffset(&ox, &oy);
-  p->x = i16(i16(x) - ox);
-  p->y = i16(i16(y) - oy);
+  u16 buttons = 0;
+  ReadPointer(p, &buttons);
   return buttons;
 }
 

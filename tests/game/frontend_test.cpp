@@ -521,6 +521,23 @@ TEST_F(Cursor, ClampedAndRedrawnAfterShow) {
   EXPECT_EQ(Col(9), Px(KX_BMap0, 620, 460));
 }
 
+// A click latched between two reads of a screen's loop is the screen's: the
+// cursor's redraw in between does not take it.
+TEST_F(Cursor, RedrawLeavesALatchedClick) {
+  FE_HostDisplayMode = 0;
+  KX_PosMouse(100, 100);
+  InitMouse();
+  WIN_SetClickMouse(0);
+  WIN_ClickMouseEvent(0, KX_MOUSE_LEFT);
+  WIN_ClickMouseEvent(0, 0);
+  KX_PosMouse(120, 110);
+  UpdateMouse();
+  EXPECT_EQ(120, F1_Cursor.drawnX);
+  MPoint p;
+  EXPECT_NE(0, GetMouseCoordinates(&p));
+  EXPECT_EQ(0, GetMouseCoordinates(&p));  // taken once
+}
+
 TEST_F(Cursor, WindowModeDrawsNoCursorButTheMarks) {
   FE_HostDisplayMode = 1;
   KX_PosMouse(100, 100);

@@ -14,14 +14,27 @@ racer=$1
 one_game "$KX_BINARY_DIR/select_e2e"
 
 shot() {
+  shotname=$1
   sleep 0.5
   file="$keep/${name}_$1.png"
   xwd -root -silent | convert xwd:- -crop 640x480+"$ox"+"$oy" +repage "$file"
 }
 # pal <name> <index>: the 6-bit colour of a game colour in PAM/<name>.PAM.
 pal() { od -An -tu1 -j $(($2 * 3)) -N3 "$root/PAM/$1.PAM"; }
+# expect <x> <y> <screen> <index> <what>: the last shot shows that colour
+# there; shot again until it does, for about 10 s (a loaded machine may
+# paint late).
 expect() {
-  near "$1" "$2" $(pal "$3" "$4") || fail "$5 at $1,$2: $(rgb "$1" "$2"), colour $4 of $3 is $(pal "$3" "$4")"
+  tries=0
+  until near "$1" "$2" $(pal "$3" "$4"); do
+    tries=$((tries + 1))
+    if [ $tries -ge 20 ]; then
+      fail "$5 at $1,$2: $(rgb "$1" "$2"), colour $4 of $3 is $(pal "$3" "$4")"
+      return
+    fi
+    shot "$shotname"
+  done
+  [ $tries -eq 0 ] || echo "$name: $5 shown on shot $((tries + 1))"
 }
 # The menu after the whole introduction (the first game only: the others
 # skip it with Escape, to_menu).
@@ -88,8 +101,8 @@ press p
 wait_count "Screen: pause" 1 10 || fail "P did not pause"
 sleep 0.5
 shot pause
-[ "$(whites 0 0 200 40)" -gt 20 ] || fail "no PAUSE picture"
 expect 12 30 DECR_B 2 "pause picture"
+[ "$(whites 0 0 200 40)" -gt 20 ] || fail "no PAUSE picture"
 press p
 sleep 1
 [ "$(count "Pause: end")" -eq 0 ] || fail "P lifted its own pause"

@@ -62,3 +62,20 @@ inline bool CaptureScreen(const std::string &work, const std::string &relative, 
   shot.rgb.assign(ppm.begin() + begin, ppm.begin() + begin + n);
   return true;
 }
+
+// Captures again, waitMs apart, until faults(shot) finds nothing, at most
+// tries times (a loaded machine may paint late). Returns what the last
+// capture showed wrong.
+template <class Faults>
+std::vector<std::string> CaptureUntilDrawn(const std::string &work, const std::string &relative, Faults faults,
+                                           int tries, DWORD waitMs) {
+  std::vector<std::string> found;
+  for (int i = 0; i < tries; ++i) {
+    Sleep(waitMs);
+    Shot shot;
+    if (!CaptureScreen(work, relative, shot)) return {"no capture of the screen"};
+    found = faults(shot);
+    if (found.empty()) break;
+  }
+  return found;
+}

@@ -45,18 +45,6 @@ shot() {
   file="$keep/${name}_$1.png"
   xwd -root -silent | convert xwd:- -crop 640x438+"$ox"+"$oy" +repage "$file"
 }
-# shot_until <what> <check>: shots until the check holds, for about 10 s (a
-# loaded machine may paint late); false if it never does.
-shot_until() {
-  tries=0
-  while :; do
-    shot "$1"
-    eval "$2" && return 0
-    tries=$((tries + 1))
-    [ $tries -ge 20 ] && return 1
-    sleep 0.5
-  done
-}
 quit() {
   click 560 413
   answer Return

@@ -83,6 +83,23 @@ origin() {
   ox=$px
   oy=$py
 }
+# shown <what> <check>: the check on the last shot; while it fails, the
+# script's shot <what> again, for about 10 s (a loaded machine may paint
+# late). Says when it took more than one shot.
+shown() {
+  tries=0
+  until eval "$2"; do
+    tries=$((tries + 1))
+    [ $tries -ge 20 ] && return 1
+    sleep 0.5
+    shot "$1"
+  done
+  [ $tries -eq 0 ] || echo "$name: $1 shown on shot $((tries + 1))"
+}
+shot_until() {
+  shot "$1"
+  shown "$1" "$2"
+}
 # rgb <x> <y>: the colour captured in $file, "r g b" in 8 bits.
 rgb() { convert "$file" -crop 1x1+"$1"+"$2" -depth 8 txt:- | tail -1 | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/'; }
 # near <x> <y> <r> <g> <b>: the pixel shows that 6-bit palette colour.

@@ -22,19 +22,10 @@ shot() {
 # pal <name> <index>: the 6-bit colour of a game colour in PAM/<name>.PAM.
 pal() { od -An -tu1 -j $(($2 * 3)) -N3 "$root/PAM/$1.PAM"; }
 # expect <x> <y> <screen> <index> <what>: the last shot shows that colour
-# there; shot again until it does, for about 10 s (a loaded machine may
-# paint late).
+# there (shot again until it does, for a while).
 expect() {
-  tries=0
-  until near "$1" "$2" $(pal "$3" "$4"); do
-    tries=$((tries + 1))
-    if [ $tries -ge 20 ]; then
-      fail "$5 at $1,$2: $(rgb "$1" "$2"), colour $4 of $3 is $(pal "$3" "$4")"
-      return
-    fi
-    shot "$shotname"
-  done
-  [ $tries -eq 0 ] || echo "$name: $5 shown on shot $((tries + 1))"
+  shown "$shotname" "near $1 $2 $(pal "$3" "$4")" ||
+    fail "$5 at $1,$2: $(rgb "$1" "$2"), colour $4 of $3 is $(pal "$3" "$4")"
 }
 # The menu after the whole introduction (the first game only: the others
 # skip it with Escape, to_menu).

@@ -570,16 +570,14 @@ TEST_F(HorlogE2E, SpinArrowsAreDrawn) {
   CreateDirectoryA(work.c_str(), nullptr);
   // A loaded machine may paint the dialog late: the screen is captured again
   // until the arrows show, for about 10 s.
-  std::vector<std::string> faults;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    Sleep(1000);
-    Shot shot;
-    ASSERT_TRUE(CaptureScreen(work, "spins.ppm", shot));
-    faults.clear();
+  auto arrows = [&](const Shot &shot) {
+    std::vector<std::string> faults;
     for (int id : {1017, 1016}) {
       RECT r;
-      ASSERT_TRUE(GetWindowRect(h.Item(id), &r)) << id;
-      ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= shot.w && r.bottom <= shot.h) << id;
+      if (!GetWindowRect(h.Item(id), &r) || r.left < 0 || r.top < 0 || r.right > shot.w || r.bottom > shot.h) {
+        faults.push_back("spin " + std::to_string(id) + " is not on the screen");
+        continue;
+      }
       long dark = 0, all = 0;
       for (int y = r.top + 1; y < r.bottom - 1; ++y)
         for (int x = r.left + 1; x < r.right - 1; ++x, ++all) dark += shot.Dark(x, y);
@@ -588,7 +586,7 @@ TEST_F(HorlogE2E, SpinArrowsAreDrawn) {
         faults.push_back("spin " + std::to_string(id) + ": " + std::to_string(dark) + " dark pixels of " +
                          std::to_string(all));
     }
-    if (faults.empty()) break;
-  }
-  for (const std::string &f : faults) ADD_FAILURE() << f;
+    return faults;
+  };
+  for (const std::string &f : CaptureUntilDrawn(work, "spins.ppm", arrows, 10, 1000)) ADD_FAILURE() << f;
 }

@@ -1096,15 +1096,8 @@ TEST_F(SetupE2E, PagesFitWithAnyFont) {
         ASSERT_TRUE(run.WaitVisible(page, 10000));
         std::string file = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" +
                            name + (mode.font ? "-wide" : "") + ".ppm";
-        std::vector<std::string> found;
-        for (int attempt = 0; attempt < 14; ++attempt) {
-          Sleep(700);
-          Shot shot;
-          ASSERT_TRUE(CaptureScreen(work, file, shot));
-          found = faults(page, shot);
-          if (found.empty()) break;
-        }
-        for (const std::string &f : found) ADD_FAILURE() << f;
+        auto drawn = [&](const Shot &shot) { return faults(page, shot); };
+        for (const std::string &f : CaptureUntilDrawn(work, file, drawn, 14, 700)) ADD_FAILURE() << f;
       };
       if (!installed) {
         look(IDD_WELCOME, "welcome");
